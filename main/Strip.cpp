@@ -1,0 +1,68 @@
+// The motion strip under the boat: its clearing, the boat's place and the
+// arrows with their triangular heads.
+#include "Main.h"
+
+#include <cmath>
+
+void TfrmMain::ClearStrip()
+{
+    imgPaint->Canvas()->Brush.Color = Color();
+    imgPaint->Canvas()->FillRect(Rect(0, 0, imgPaint->Width(), imgPaint->Height()));
+}
+
+void TfrmMain::PlaceBoat(double s)
+{
+    imgLod->SetLeft(Trunc((static_cast<Extended>(ClientWidth() / 2) + (static_cast<Extended>(s) * stripScale[scaleSet]) * 0.1L)
+                          - imgLod->Width() / 2));
+}
+
+Extended TfrmMain::AbsValue(double x)
+{
+    return x < 0 ? -static_cast<Extended>(x) : static_cast<Extended>(x);
+}
+
+Extended TfrmMain::VectorLength(const TDoublePoint& d)
+{
+    const double sum = static_cast<double>(static_cast<Extended>(d.x) * d.x + static_cast<Extended>(d.y) * d.y);
+    return std::sqrt(static_cast<Extended>(sum));
+}
+
+void TfrmMain::DrawArrow(TCanvas* canvas, TPoint from, TPoint to)
+{
+    canvas->Pen.Width = 2;
+    canvas->MoveTo(from.x, from.y);
+    canvas->LineTo(to.x, to.y);
+
+    const TDoublePoint d(to.x - from.x, to.y - from.y);
+    if (VectorLength(d) == 0)
+        return;
+    canvas->Pen.Style = psClear;
+
+    double base;
+    if (d.x == 0)
+        base = 1.5707963267948966;
+    else
+        base = static_cast<double>(std::atan(AbsValue(d.y / d.x)));
+
+    // The direction, clockwise on screen from +x, in [0, 2π).
+    double theta;
+    if (d.x >= 0 && d.y >= 0)
+        theta = base;
+    else if (d.x <= 0 && d.y >= 0)
+        theta = static_cast<double>(static_cast<Extended>(3.141592653589793) - base);
+    else if (d.x <= 0 && d.y <= 0)
+        theta = static_cast<double>(static_cast<Extended>(3.141592653589793) + base);
+    else
+        theta = static_cast<double>(static_cast<Extended>(6.283185307179586) - base);
+
+    static constexpr double phi[3] = {0.0, 2.0943951023931953, 4.1887902047863905};
+    TPoint corners[3];
+    for (int i = 0; i < 3; i++) {
+        const double alpha = static_cast<double>(static_cast<Extended>(theta) + phi[i]);
+        corners[i] = TPoint(to.x + Trunc(std::cos(static_cast<Extended>(alpha)) * 8.0L),
+                            to.y + Trunc(std::sin(static_cast<Extended>(alpha)) * 8.0L));
+    }
+    canvas->Brush.Color = clBlack;
+    canvas->Polygon(corners);
+    canvas->Pen.Style = psSolid;
+}

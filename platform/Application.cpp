@@ -1,0 +1,136 @@
+#include "Application.h"
+
+#include "Forms.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMetaObject>
+
+namespace {
+
+// Catches what escapes any event delivery, so nothing unwinds through Qt.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            Application->HandleException(nullptr);
+            return false;
+        }
+    }
+};
+
+int g_argc = 1;
+char g_arg0[] = "kvarlet";
+char* g_argv[] = {g_arg0, nullptr};
+
+TApplication applicationObject;
+
+} // namespace
+
+TApplication* Application = &applicationObject;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication()
+{
+    Finalize();
+}
+
+void TApplication::Initialize()
+{
+    if (qapp_)
+        return;
+    // The window keeps its pixel layout at any resolution.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+    const QIcon icon(QStringLiteral(":/icons/MAINICON"));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+    QApplication::setFont(TFont().ToQFont());
+}
+
+void TApplication::SetTitle(const String& title)
+{
+    title_ = title;
+    if (qapp_)
+        QApplication::setApplicationDisplayName(QString::fromStdString(title));
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TForm*>(Components(i)))
+            form->Widget()->setWindowTitle(QString::fromStdString(title));
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    form->AfterConstruction();
+}
+
+void TApplication::Run()
+{
+    if (!qapp_)
+        Initialize();
+    if (mainForm_)
+        mainForm_->Show();
+    running_ = true;
+    QApplication::exec();
+    running_ = false;
+}
+
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+void TApplication::ShowException(const Exception* e)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(e ? e->Message : String()),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        if (OnException) OnException(sender, e);
+        else ShowException(&e);
+    } catch (...) {
+        const Exception blank{String()};
+        if (OnException) OnException(sender, blank);
+        else ShowException(&blank);
+    }
+}
+
+void TApplication::Finalize()
+{
+    DestroyComponents();
+    mainForm_ = nullptr;
+    qapp_.reset();
+}
+
+void InvokeHandler(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+}
+
+void PostQuitMessage(int exitCode)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,74 @@
+// The application object: start-up, the message loop and the exception box.
+#pragma once
+
+#include "Classes.h"
+
+#include <memory>
+#include <new>
+
+class QApplication;
+class TForm;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Starts the windowing system. Windows are never scaled to the screen's
+    // resolution; point-sized fonts and metafiles follow its pixels per inch.
+    void Initialize();
+    bool Initialized() const { return qapp_ != nullptr; }
+
+    const String& Title() const { return title_; }
+    void SetTitle(const String& title);
+
+    // Creates a form of class T into `reference`, which is assigned before
+    // the constructor body runs; on failure it is null again and the
+    // exception passes on. The first form created is the main form.
+    template <class T> void CreateForm(T*& reference)
+    {
+        void* memory = ::operator new(sizeof(T));
+        reference = static_cast<T*>(memory);
+        T* form = nullptr;
+        try {
+            form = new (memory) T(this);
+        } catch (...) {
+            reference = nullptr;
+            ::operator delete(memory);
+            throw;
+        }
+        if (!mainForm_)
+            mainForm_ = form;
+        FormCreated(form);
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+    // Shows the main form, then handles messages until the quit message.
+    void Run();
+    // Ends the message loop (posts the quit message).
+    void Terminate();
+
+    // The standard exception box: the title as caption, a stop icon, OK.
+    void ShowException(const Exception* e);
+    // Shows the exception being handled (call inside a catch block):
+    // through OnException if assigned, else in the exception box.
+    void HandleException(TObject* sender);
+    std::function<void(TObject* sender, const Exception& e)> OnException;
+
+    // Destroys the forms, newest first, then the windowing system: the
+    // last step of the process's exit.
+    void Finalize();
+
+private:
+    void FormCreated(TForm* form);
+    std::unique_ptr<QApplication> qapp_;
+    String title_;
+    TForm* mainForm_ = nullptr;
+    bool running_ = false;
+};
+
+extern TApplication* Application;
+
+// The program's entry, called by the layer's start-up with the
+// application object ready; its result is the exit code.
+int ProgramEntry();

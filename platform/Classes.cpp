@@ -1,0 +1,92 @@
+#include "Classes.h"
+
+#include <algorithm>
+#include <map>
+
+TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
+{
+    if (owner_)
+        owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    DestroyComponents();
+    if (owner_) {
+        auto& list = owner_->components_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!components_.empty()) {
+        TComponent* newest = components_.back();
+        delete newest; // its destructor removes it from components_
+    }
+}
+
+void TComponent::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "Tag") {
+        Tag = platform::IntValue(p, ctx);
+        return;
+    }
+    ctx.Fail(p.line, "unknown property '" + p.name + "' of " + Name);
+}
+
+namespace platform {
+
+int IntValue(const DfmProperty& p, LoadContext& ctx)
+{
+    if (p.value.kind != DfmValue::Kind::Integer || p.value.integer < INT32_MIN || p.value.integer > INT32_MAX)
+        ctx.Fail(p.line, "property '" + p.name + "' needs a 32-bit integer");
+    return static_cast<int>(p.value.integer);
+}
+
+bool BoolValue(const DfmProperty& p, LoadContext& ctx)
+{
+    if (p.value.kind == DfmValue::Kind::Identifier) {
+        if (p.value.text == "True") return true;
+        if (p.value.text == "False") return false;
+    }
+    ctx.Fail(p.line, "property '" + p.name + "' needs True or False");
+}
+
+String StringValue(const DfmProperty& p, LoadContext& ctx)
+{
+    if (p.value.kind != DfmValue::Kind::String)
+        ctx.Fail(p.line, "property '" + p.name + "' needs a string");
+    return p.value.text;
+}
+
+String IdentValue(const DfmProperty& p, LoadContext& ctx)
+{
+    if (p.value.kind != DfmValue::Kind::Identifier)
+        ctx.Fail(p.line, "property '" + p.name + "' needs an identifier");
+    return p.value.text;
+}
+
+} // namespace platform
+
+namespace {
+std::map<String, std::vector<String>>& Palette()
+{
+    static std::map<String, std::vector<String>> palette;
+    return palette;
+}
+} // namespace
+
+void RegisterComponents(const String& page, std::initializer_list<const char*> classNames)
+{
+    auto& list = Palette()[page];
+    for (const char* name : classNames)
+        if (std::find(list.begin(), list.end(), name) == list.end())
+            list.emplace_back(name);
+}
+
+const std::vector<String>* PaletteClasses(const String& page)
+{
+    const auto it = Palette().find(page);
+    return it == Palette().end() ? nullptr : &it->second;
+}

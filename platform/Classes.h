@@ -1,0 +1,97 @@
+// Objects, events and component ownership.
+#pragma once
+
+#include "DfmParser.h"
+#include "SysUtils.h"
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// A bound handler: the form's method together with the form. Unassigned
+// events are empty and simply not called.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TComponent;
+
+// What the form loader gives a component while it applies stored
+// properties: handler lookup by name on the form being read, and errors
+// that name the description and line.
+class LoadContext {
+public:
+    explicit LoadContext(String source) : source_(std::move(source)) {}
+    virtual ~LoadContext() = default;
+    virtual TNotifyEvent NotifyHandler(const platform::DfmProperty& p) = 0;
+    virtual TCloseEvent CloseHandler(const platform::DfmProperty& p) = 0;
+    // Throws EReadError "<description>, line N: <problem>".
+    [[noreturn]] void Fail(int line, const String& problem) const
+    {
+        throw EReadError(source_ + ", line " + std::to_string(line) + ": " + problem);
+    }
+
+private:
+    String source_;
+};
+
+// Owns other components: destroys them, newest first, when it is destroyed.
+// A component destroyed on its own leaves its owner's list at once, so
+// nothing is destroyed twice.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner_; }
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
+
+    String Name;
+    int Tag = 0;
+
+    // Applies one stored property; unknown names are the loader's error.
+    virtual void SetProperty(const platform::DfmProperty& p, LoadContext& ctx);
+    // Called once every stored property of the form has been applied.
+    virtual void Loaded() {}
+
+protected:
+    // Destroys the owned components now (newest first).
+    void DestroyComponents();
+
+private:
+    TComponent* owner_ = nullptr;
+    std::vector<TComponent*> components_;
+};
+
+// The designer's component palette: page name to class names. Only a
+// form designer reads it; the running program never does.
+void RegisterComponents(const String& page, std::initializer_list<const char*> classNames);
+const std::vector<String>* PaletteClasses(const String& page);
+
+// Helpers for SetProperty implementations.
+namespace platform {
+int IntValue(const DfmProperty& p, LoadContext& ctx);
+bool BoolValue(const DfmProperty& p, LoadContext& ctx);
+String StringValue(const DfmProperty& p, LoadContext& ctx);
+String IdentValue(const DfmProperty& p, LoadContext& ctx);
+} // namespace platform
+
+// Runs a program handler. An exception escaping it is shown in the
+// application's exception box and the caller goes on: the one place where
+// handler exceptions are caught, so none crosses Qt's frames.
+void InvokeHandler(const std::function<void()>& call);
+
+inline void DoNotify(const TNotifyEvent& event, TObject* sender)
+{
+    if (event)
+        InvokeHandler([&] { event(sender); });
+}

@@ -1,0 +1,31 @@
+// The slider.
+#pragma once
+
+#include "Controls.h"
+
+class QSlider;
+
+// A horizontal slider with tick marks below, one every Frequency positions.
+class TTrackBar : public TWinControl {
+public:
+    explicit TTrackBar(TComponent* AOwner);
+
+    int Min() const;
+    int Max() const;
+    int Position() const;
+    int Frequency() const;
+    int PageSize() const;
+    int LineSize() const;
+    void SetMin(int v);
+    void SetMax(int v);
+    void SetPosition(int v);
+    void SetFrequency(int v);
+    void SetPageSize(int v);
+    void SetLineSize(int v);
+
+    TNotifyEvent OnChange;
+    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+
+private:
+    QSlider* slider() const;
+};

@@ -1,0 +1,643 @@
+#include "Controls.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<QWidget*, TWinControl*>& LiveWidgets()
+{
+    static std::unordered_map<QWidget*, TWinControl*> widgets;
+    return widgets;
+}
+
+// Rounds halves away from zero, as the system's MulDiv does.
+int MulDiv(int number, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
+}
+
+TColor ColorFromIdent(const String& name, bool& ok)
+{
+    static const std::map<String, TColor> colors = {
+        {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clRed", clRed},
+        {"clWhite", clWhite}, {"clTeal", RGB(0, 128, 128)}, {"clWindowText", clWindowText},
+        {"clBtnFace", clBtnFace}, {"clWindow", clWindow},
+    };
+    const auto it = colors.find(name);
+    ok = it != colors.end();
+    return ok ? it->second : clBlack;
+}
+
+Qt::CursorShape ToQtCursor(TCursor cursor)
+{
+    return cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
+}
+
+} // namespace
+
+// ---- TFont -----------------------------------------------------------------
+
+int TFont::Size() const
+{
+    return -MulDiv(height_, 72, ScreenPixelsPerInch());
+}
+
+void TFont::SetSize(int points)
+{
+    height_ = -MulDiv(points, ScreenPixelsPerInch(), 72);
+    Changed();
+}
+
+void TFont::Assign(const TFont& other)
+{
+    name_ = other.name_;
+    height_ = other.height_;
+    color_ = other.color_;
+    style_ = other.style_;
+    Changed();
+}
+
+QFont TFont::ToQFont() const
+{
+    // The design's faces map to the embedded metric-compatible fonts, so
+    // text measures the same on every machine.
+    QString family = QString::fromStdString(name_);
+    if (family == QLatin1String("Arial"))
+        family = QStringLiteral("Liberation Sans");
+    QFont font(family);
+    font.setPixelSize(height_ == 0 ? 13 : std::abs(height_));
+    font.setBold(style_.Bold);
+    font.setItalic(style_.Italic);
+    font.setUnderline(style_.Underline);
+    font.setStrikeOut(style_.StrikeOut);
+    return font;
+}
+
+// ---- TControl --------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
+{
+    font_.OnChange = [this] {
+        parentFont_ = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl()
+{
+    font_.OnChange = nullptr;
+    if (parent_) {
+        if (parent_->pressed_ == this)
+            parent_->pressed_ = nullptr;
+        auto& list = parent_->controls_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (Visible() && dynamic_cast<TGraphicControl*>(this))
+            parent_->InvalidateRect(BoundsRect());
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    const QRect old = BoundsRect();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged(old);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    VisibleChanged();
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    EnabledChanged();
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_)
+        return;
+    if (parent_) {
+        if (dynamic_cast<TGraphicControl*>(this) && visible_)
+            parent_->InvalidateRect(BoundsRect());
+        auto& list = parent_->controls_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->controls_.push_back(this);
+        ParentFontChanged();
+        ParentColorChanged();
+    }
+}
+
+void TControl::ParentFontChanged()
+{
+    if (!parent_ || !parentFont_)
+        return;
+    auto keep = std::move(font_.OnChange);
+    font_.Assign(*parent_->Font());
+    font_.OnChange = std::move(keep);
+    FontChanged();
+}
+
+void TControl::ParentColorChanged()
+{
+    if (!parent_ || !parentColor_)
+        return;
+    color_ = parent_->Color();
+    ColorChanged();
+}
+
+void TControl::SetCaption(const String& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    TextChanged();
+}
+
+void TControl::SetColor(TColor color)
+{
+    parentColor_ = false;
+    if (color == color_)
+        return;
+    color_ = color;
+    ColorChanged();
+}
+
+void TControl::Loaded()
+{
+    loading_ = false;
+}
+
+void TControl::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    using namespace platform;
+    const String& n = p.name;
+    loading_ = true;
+    if (n == "Left") SetLeft(IntValue(p, ctx));
+    else if (n == "Top") SetTop(IntValue(p, ctx));
+    else if (n == "Width") SetWidth(IntValue(p, ctx));
+    else if (n == "Height") SetHeight(IntValue(p, ctx));
+    else if (n == "Visible") SetVisible(BoolValue(p, ctx));
+    else if (n == "Enabled") SetEnabled(BoolValue(p, ctx));
+    else if (n == "Caption") SetCaption(StringValue(p, ctx));
+    else if (n == "Hint") Hint = StringValue(p, ctx);
+    else if (n == "Cursor") {
+        const String c = IdentValue(p, ctx);
+        if (c == "crHandPoint") Cursor = crHandPoint;
+        else if (c == "crDefault") Cursor = crDefault;
+        else if (c == "crArrow") Cursor = crArrow;
+        else ctx.Fail(p.line, "unknown cursor '" + c + "'");
+    } else if (n == "Color" || n == "Font.Color") {
+        TColor color;
+        if (p.value.kind == DfmValue::Kind::Integer) {
+            color = static_cast<TColor>(p.value.integer);
+        } else {
+            bool ok = false;
+            color = ColorFromIdent(IdentValue(p, ctx), ok);
+            if (!ok) ctx.Fail(p.line, "unknown colour '" + p.value.text + "'");
+        }
+        if (n == "Color") SetColor(color);
+        else font_.SetColor(color);
+    } else if (n == "ParentColor") {
+        parentColor_ = BoolValue(p, ctx);
+        ParentColorChanged();
+    } else if (n == "ParentFont") {
+        parentFont_ = BoolValue(p, ctx);
+        ParentFontChanged();
+    } else if (n == "Font.Charset") {
+        const String cs = IdentValue(p, ctx);
+        if (cs != "DEFAULT_CHARSET" && cs != "ANSI_CHARSET" && cs != "EASTEUROPE_CHARSET")
+            ctx.Fail(p.line, "unsupported charset '" + cs + "'");
+    } else if (n == "Font.Height") font_.SetHeight(IntValue(p, ctx));
+    else if (n == "Font.Size") font_.SetSize(IntValue(p, ctx));
+    else if (n == "Font.Name") font_.SetName(StringValue(p, ctx));
+    else if (n == "Font.Style") {
+        if (p.value.kind != DfmValue::Kind::Set) ctx.Fail(p.line, "Font.Style needs a set");
+        TFontStyles style;
+        for (const auto& item : p.value.items) {
+            if (item == "fsBold") style.Bold = true;
+            else if (item == "fsItalic") style.Italic = true;
+            else if (item == "fsUnderline") style.Underline = true;
+            else if (item == "fsStrikeOut") style.StrikeOut = true;
+            else ctx.Fail(p.line, "unknown font style '" + item + "'");
+        }
+        font_.SetStyle(style);
+    } else if (n == "OnClick") OnClick = ctx.NotifyHandler(p);
+    else TComponent::SetProperty(p, ctx);
+}
+
+// ---- TGraphicControl -------------------------------------------------------
+
+void TGraphicControl::Invalidate()
+{
+    if (Parent() && Visible())
+        Parent()->InvalidateRect(BoundsRect());
+}
+
+void TGraphicControl::BoundsChanged(const QRect& old)
+{
+    if (Parent() && Visible()) {
+        Parent()->InvalidateRect(old);
+        Parent()->InvalidateRect(BoundsRect());
+    }
+}
+
+void TGraphicControl::VisibleChanged()
+{
+    if (Parent())
+        Parent()->InvalidateRect(BoundsRect());
+}
+
+// ---- TWinControl -----------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    // Children still alive lose this parent before the widget goes, so Qt
+    // never deletes a widget that a component owns.
+    while (!controls_.empty())
+        controls_.back()->SetParent(nullptr);
+    if (Parent()) {
+        auto& tabs = Parent()->tabList_;
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    }
+    if (widget_) {
+        LiveWidgets().erase(widget_.data());
+        delete widget_.data();
+    }
+}
+
+void TWinControl::AttachWidget(QWidget* widget)
+{
+    widget_ = widget;
+    LiveWidgets()[widget] = this;
+    widget->setGeometry(left_, top_, width_, height_);
+    widget->setFont(font_.ToQFont());
+}
+
+void TWinControl::SetParent(TWinControl* parent)
+{
+    if (parent == Parent())
+        return;
+    if (Parent()) {
+        auto& tabs = Parent()->tabList_;
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    }
+    TControl::SetParent(parent);
+    if (!widget_)
+        return;
+    widget_->setParent(parent ? parent->widget_.data() : nullptr);
+    widget_->setGeometry(left_, top_, width_, height_);
+    if (parent) {
+        parent->tabList_.push_back(this);
+        widget_->setVisible(visible_);
+    }
+}
+
+void TWinControl::Invalidate()
+{
+    if (widget_)
+        widget_->update();
+}
+
+void TWinControl::InvalidateRect(const QRect& rect)
+{
+    if (widget_)
+        widget_->update(rect);
+}
+
+void TWinControl::BoundsChanged(const QRect&)
+{
+    if (widget_)
+        widget_->setGeometry(left_, top_, width_, height_);
+}
+
+void TWinControl::VisibleChanged()
+{
+    if (widget_ && Parent())
+        widget_->setVisible(visible_);
+}
+
+void TWinControl::EnabledChanged()
+{
+    if (widget_)
+        widget_->setEnabled(enabled_);
+}
+
+void TWinControl::FontChanged()
+{
+    if (widget_)
+        widget_->setFont(font_.ToQFont());
+    for (TControl* child : controls_)
+        child->ParentFontChanged();
+    Invalidate();
+}
+
+void TWinControl::ColorChanged()
+{
+    for (TControl* child : controls_)
+        child->ParentColorChanged();
+    Invalidate();
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent())
+        return -1;
+    const auto& tabs = Parent()->tabList_;
+    return static_cast<int>(std::find(tabs.begin(), tabs.end(), this) - tabs.begin());
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    if (!Parent() || order < 0)
+        return;
+    auto& tabs = Parent()->tabList_;
+    tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    tabs.insert(tabs.begin() + std::min<size_t>(static_cast<size_t>(order), tabs.size()), this);
+    Parent()->ApplyTabOrder();
+}
+
+void TWinControl::ApplyTabOrder()
+{
+    QWidget* previous = nullptr;
+    for (TWinControl* c : tabList_) {
+        if (!c->widget_ || c->widget_->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, c->widget_);
+        previous = c->widget_;
+    }
+}
+
+bool TWinControl::Focused() const
+{
+    return widget_ && widget_->hasFocus();
+}
+
+void TWinControl::SetFocus()
+{
+    if (widget_)
+        widget_->setFocus(Qt::OtherFocusReason);
+}
+
+TGraphicControl* TWinControl::GraphicControlAt(const QPoint& pos) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        auto* g = dynamic_cast<TGraphicControl*>(*it);
+        if (g && g->Visible() && g->BoundsRect().contains(pos))
+            return g;
+    }
+    return nullptr;
+}
+
+void TWinControl::PaintControls(QPainter& painter, const QRect& region)
+{
+    for (TControl* c : controls_) {
+        auto* g = dynamic_cast<TGraphicControl*>(c);
+        if (!g || !g->Visible())
+            continue;
+        const QRect bounds = g->BoundsRect();
+        const QRect clip = bounds & region;
+        if (clip.isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(clip);
+        painter.translate(bounds.topLeft());
+        InvokeHandler([&] { g->Paint(painter); });
+        painter.restore();
+    }
+}
+
+bool TWinControl::WidgetEvent(QEvent*, const std::function<bool()>& base)
+{
+    return base();
+}
+
+bool TWinControl::HostEvent(QEvent* event, const std::function<bool()>& base)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            TGraphicControl* g = GraphicControlAt(me->position().toPoint());
+            pressed_ = (g && g->Enabled()) ? g : nullptr;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && pressed_) {
+            TGraphicControl* g = pressed_;
+            pressed_ = nullptr;
+            // A windowless control captures the mouse while pressed: the
+            // click counts only if it is released over the same control.
+            if (g->BoundsRect().contains(me->position().toPoint()))
+                g->Click();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        TGraphicControl* g = GraphicControlAt(me->position().toPoint());
+        const Qt::CursorShape shape = ToQtCursor(g ? g->Cursor : Cursor);
+        if (widget_ && widget_->cursor().shape() != shape)
+            widget_->setCursor(shape);
+        break;
+    }
+    default:
+        break;
+    }
+    return base();
+}
+
+void TWinControl::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "TabOrder") SetTabOrder(platform::IntValue(p, ctx));
+    else if (p.name == "TabStop") {
+        TabStop = platform::BoolValue(p, ctx);
+        if (widget_ && !TabStop) widget_->setFocusPolicy(Qt::ClickFocus);
+    } else TControl::SetProperty(p, ctx);
+}
+
+// ---- TCustomControl --------------------------------------------------------
+
+namespace {
+
+// The window that TForm and TCustomControl wrap: every event goes to the
+// control first.
+class HostWidget : public QWidget {
+public:
+    explicit HostWidget(TWinControl* control) : control_(control) {}
+    void Detach() { control_ = nullptr; }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (!control_)
+            return QWidget::event(e);
+        return control_->WidgetEvent(e, [this, e] { return QWidget::event(e); });
+    }
+
+private:
+    TWinControl* control_;
+};
+
+WPARAM KeyState(const QMouseEvent* me)
+{
+    WPARAM keys = 0;
+    if (me->buttons() & Qt::LeftButton) keys |= 0x0001;
+    if (me->buttons() & Qt::RightButton) keys |= 0x0002;
+    if (me->modifiers() & Qt::ShiftModifier) keys |= 0x0004;
+    if (me->modifiers() & Qt::ControlModifier) keys |= 0x0008;
+    if (me->buttons() & Qt::MiddleButton) keys |= 0x0010;
+    return keys;
+}
+
+} // namespace
+
+QWidget* CreateHostWidget(TWinControl* control)
+{
+    auto* w = new HostWidget(control);
+    w->setMouseTracking(true);
+    return w;
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    AttachWidget(CreateHostWidget(this));
+    widget_->setFocusPolicy(Qt::NoFocus);
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TCustomControl::Deliver(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    InvokeHandler([&] { WndProc(message); });
+}
+
+void TCustomControl::WndProc(TMessage& message)
+{
+    // The default window procedure: painting is the only message with work
+    // of its own here; Qt's processing of the event follows afterwards.
+    if (message.Msg == WM_PAINT)
+        Paint();
+}
+
+bool TCustomControl::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+{
+    switch (event->type()) {
+    case QEvent::Paint: {
+        QPainter painter(widget_);
+        canvas_.SetPainter(&painter);
+        Deliver(WM_PAINT, 0, 0);
+        canvas_.SetPainter(nullptr);
+        PaintControls(painter, static_cast<QPaintEvent*>(event)->rect());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->position().toPoint();
+        Deliver(WM_MOUSEMOVE, KeyState(me), MAKELPARAM(p.x(), p.y()));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->position().toPoint();
+        const bool dbl = event->type() == QEvent::MouseButtonDblClick;
+        const bool up = event->type() == QEvent::MouseButtonRelease;
+        UINT msg = 0;
+        switch (me->button()) {
+        case Qt::LeftButton: msg = up ? WM_LBUTTONUP : (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN); break;
+        case Qt::RightButton: msg = up ? WM_RBUTTONUP : WM_RBUTTONDOWN; break;
+        case Qt::MiddleButton: msg = up ? WM_MBUTTONUP : WM_MBUTTONDOWN; break;
+        default: break;
+        }
+        if (msg)
+            Deliver(msg, KeyState(me), MAKELPARAM(p.x(), p.y()));
+        break;
+    }
+    case QEvent::Leave:
+        // Leave notifications are one-shot: only the one asked for arrives.
+        if (trackLeave) {
+            trackLeave = false;
+            Deliver(WM_MOUSELEAVE, 0, 0);
+        }
+        break;
+    default:
+        break;
+    }
+    return HostEvent(event, base);
+}
+
+// ---- system calls ----------------------------------------------------------
+
+bool TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (!track)
+        return false;
+    const auto it = LiveWidgets().find(static_cast<QWidget*>(track->hwndTrack));
+    if (it == LiveWidgets().end())
+        return false;
+    TWinControl* control = it->second;
+    if (!(track->dwFlags & TME_LEAVE))
+        return true;
+    control->trackLeave = true;
+    QWidget* w = control->Widget();
+    if (!w->rect().contains(w->mapFromGlobal(QCursor::pos())) && !w->underMouse())
+        QCoreApplication::postEvent(w, new QEvent(QEvent::Leave));
+    return true;
+}
+
+// ---- class registry --------------------------------------------------------
+
+namespace {
+std::map<String, ComponentFactory>& Registry()
+{
+    static std::map<String, ComponentFactory> registry;
+    return registry;
+}
+} // namespace
+
+void RegisterComponentClass(const String& className, ComponentFactory factory)
+{
+    Registry()[className] = std::move(factory);
+}
+
+const ComponentFactory* FindComponentClass(const String& className)
+{
+    const auto it = Registry().find(className);
+    return it == Registry().end() ? nullptr : &it->second;
+}

@@ -1,0 +1,172 @@
+#include "ExtCtrls.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- TImage ----------------------------------------------------------------
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 105, 105);
+    picture_.OnChange = [this] { PictureChanged(); };
+}
+
+void TImage::PictureChanged()
+{
+    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
+        SetBounds(left_, top_, picture_.Width(), picture_.Height());
+    Invalidate();
+}
+
+void TImage::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    if (autoSize_)
+        PictureChanged();
+}
+
+TCanvas* TImage::Canvas()
+{
+    TBitmap* bitmap = picture_.Bitmap(width_, height_);
+    if (!bitmap->OnChange) {
+        bitmap->OnChange = [this](const QRect& changed) {
+            if (Parent() && Visible())
+                Parent()->InvalidateRect(changed.translated(left_, top_) & BoundsRect());
+        };
+    }
+    return bitmap->Canvas();
+}
+
+void TImage::Paint(QPainter& painter)
+{
+    if (const TGraphic* g = picture_.Graphic())
+        g->Draw(painter, QRect(0, 0, g->Width(), g->Height()));
+}
+
+void TImage::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    loading_ = true;
+    if (p.name == "AutoSize") SetAutoSize(platform::BoolValue(p, ctx));
+    else if (p.name == "Picture.Resource") {
+        const String name = platform::StringValue(p, ctx);
+        try {
+            picture_.LoadFromResource(name);
+        } catch (const EInvalidGraphic& e) {
+            ctx.Fail(p.line, e.Message);
+        }
+    } else if (p.name == "Stretch" || p.name == "Center" || p.name == "Transparent" || p.name == "Proportional") {
+        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " pictures are not supported");
+    } else TGraphicControl::SetProperty(p, ctx);
+}
+
+// ---- TShape ----------------------------------------------------------------
+
+TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 65, 65);
+}
+
+void TShape::Paint(QPainter& painter)
+{
+    // The outline lies on the rectangle's edge pixels, inside it.
+    if (BrushStyle == bsSolid)
+        painter.fillRect(QRect(0, 0, width_, height_), ToQColor(Brush.Color));
+    if (Pen.Style != psClear && Pen.Width > 0) {
+        painter.setPen(QPen(ToQColor(Pen.Color), 0));
+        painter.setBrush(Qt::NoBrush);
+        for (int i = 0; i < Pen.Width; ++i)
+            painter.drawRect(i, i, width_ - 1 - 2 * i, height_ - 1 - 2 * i);
+    }
+}
+
+void TShape::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    using namespace platform;
+    const auto color = [&]() -> TColor {
+        if (p.value.kind == DfmValue::Kind::Integer) return static_cast<TColor>(p.value.integer);
+        const String c = IdentValue(p, ctx);
+        if (c == "clBlack") return clBlack;
+        if (c == "clWhite") return clWhite;
+        ctx.Fail(p.line, "unknown colour '" + c + "'");
+    };
+    if (p.name == "Brush.Color") Brush.Color = color();
+    else if (p.name == "Brush.Style") {
+        const String s = IdentValue(p, ctx);
+        if (s == "bsSolid") BrushStyle = bsSolid;
+        else if (s == "bsClear") BrushStyle = bsClear;
+        else ctx.Fail(p.line, "unsupported brush style '" + s + "'");
+    } else if (p.name == "Pen.Color") Pen.Color = color();
+    else if (p.name == "Pen.Width") Pen.Width = IntValue(p, ctx);
+    else if (p.name == "Pen.Style") {
+        const String s = IdentValue(p, ctx);
+        if (s == "psSolid") Pen.Style = psSolid;
+        else if (s == "psClear") Pen.Style = psClear;
+        else ctx.Fail(p.line, "unsupported pen style '" + s + "'");
+    } else if (p.name == "Shape") {
+        if (IdentValue(p, ctx) != "stRectangle") ctx.Fail(p.line, "only rectangles are supported");
+    } else TGraphicControl::SetProperty(p, ctx);
+    Invalidate();
+}
+
+// ---- TTimer ----------------------------------------------------------------
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
+    SetEnabled(true);
+}
+
+double TTimer::EffectivePeriodMs() const
+{
+    return std::max<double>(interval_, TimerResolutionMs);
+}
+
+void TTimer::SetEnabled(bool value)
+{
+    enabled_ = value;
+    timer_.stop();
+    if (enabled_ && interval_ > 0) {
+        clock_.start();
+        nextDue_ = 0.0;
+        Schedule();
+    }
+}
+
+void TTimer::SetInterval(unsigned value)
+{
+    interval_ = value;
+    SetEnabled(enabled_);
+}
+
+void TTimer::Schedule()
+{
+    // Ticks are due at whole multiples of the period from the start, never
+    // earlier; a late tick is not made up by a burst.
+    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    nextDue_ = std::max(nextDue_ + EffectivePeriodMs(), now);
+    timer_.start(static_cast<int>(std::ceil(nextDue_ - now)));
+}
+
+void TTimer::Tick()
+{
+    if (!enabled_)
+        return;
+    DoNotify(OnTimer, this);
+    if (enabled_ && !timer_.isActive())
+        Schedule();
+}
+
+void TTimer::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "Enabled") SetEnabled(platform::BoolValue(p, ctx));
+    else if (p.name == "Interval") {
+        const int v = platform::IntValue(p, ctx);
+        if (v < 0) ctx.Fail(p.line, "Interval must not be negative");
+        SetInterval(static_cast<unsigned>(v));
+    } else if (p.name == "OnTimer") OnTimer = ctx.NotifyHandler(p);
+    else TComponent::SetProperty(p, ctx);
+}

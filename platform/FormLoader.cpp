@@ -1,0 +1,118 @@
+#include "FormLoader.h"
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include <QResource>
+
+class FormReader : public LoadContext {
+public:
+    FormReader(TForm* form, const String& source, const FormBindings& bindings)
+        : LoadContext(source), form_(form), bindings_(bindings) {}
+
+    void Read(const platform::DfmObject& root)
+    {
+        if (root.className != bindings_.ClassName())
+            Fail(root.line, "the description is of class " + root.className + ", not " + bindings_.ClassName());
+        form_->Name = root.name;
+        for (const auto& p : root.properties)
+            form_->SetProperty(p, *this);
+        for (const auto& child : root.children)
+            Create(child, form_);
+        for (int i = 0; i < form_->ComponentCount(); ++i)
+            form_->Components(i)->Loaded();
+        form_->Loaded();
+    }
+
+    TNotifyEvent NotifyHandler(const platform::DfmProperty& p) override
+    {
+        const auto it = bindings_.notify_.find(HandlerName(p));
+        if (it == bindings_.notify_.end())
+            Fail(p.line, "the form has no handler '" + p.value.text + "' for " + p.name);
+        return it->second;
+    }
+
+    TCloseEvent CloseHandler(const platform::DfmProperty& p) override
+    {
+        const auto it = bindings_.close_.find(HandlerName(p));
+        if (it == bindings_.close_.end())
+            Fail(p.line, "the form has no close handler '" + p.value.text + "' for " + p.name);
+        return it->second;
+    }
+
+private:
+    const String& HandlerName(const platform::DfmProperty& p)
+    {
+        if (p.value.kind != platform::DfmValue::Kind::Identifier)
+            Fail(p.line, "event " + p.name + " needs a handler name");
+        return p.value.text;
+    }
+
+    void Create(const platform::DfmObject& obj, TWinControl* parent)
+    {
+        const ComponentFactory* factory = FindComponentClass(obj.className);
+        if (!factory)
+            Fail(obj.line, "unknown class " + obj.className);
+        TComponent* component = (*factory)(form_);
+        component->Name = obj.name;
+        auto* control = dynamic_cast<TControl*>(component);
+        if (control)
+            control->SetParent(parent);
+        const auto field = bindings_.fields_.find(obj.name);
+        if (field == bindings_.fields_.end())
+            Fail(obj.line, "the form has no field " + obj.name);
+        try {
+            field->second(component);
+        } catch (const EReadError& e) {
+            Fail(obj.line, e.Message);
+        }
+        for (const auto& p : obj.properties)
+            component->SetProperty(p, *this);
+        for (const auto& child : obj.children) {
+            auto* container = dynamic_cast<TWinControl*>(component);
+            if (!container)
+                Fail(child.line, obj.name + " cannot hold controls");
+            Create(child, container);
+        }
+    }
+
+    TForm* form_;
+    const FormBindings& bindings_;
+};
+
+namespace {
+
+// The layer's own classes; a program's own control registers itself.
+void RegisterLayerClasses()
+{
+    static const bool once = [] {
+        RegisterClassOf<TLabel>("TLabel");
+        RegisterClassOf<TButton>("TButton");
+        RegisterClassOf<TImage>("TImage");
+        RegisterClassOf<TShape>("TShape");
+        RegisterClassOf<TTimer>("TTimer");
+        RegisterClassOf<TTrackBar>("TTrackBar");
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
+
+void ReadFormText(TForm* form, std::string_view text, const String& source, const FormBindings& bindings)
+{
+    RegisterLayerClasses();
+    const platform::DfmObject root = platform::ParseDfm(text, source);
+    FormReader(form, source, bindings).Read(root);
+}
+
+void ReadFormResource(TForm* form, const String& resourceName, const FormBindings& bindings)
+{
+    QResource res(QString::fromStdString(":/forms/" + resourceName));
+    if (!res.isValid())
+        throw EReadError("Resource " + resourceName + " not found");
+    const QByteArray bytes = res.uncompressedData();
+    ReadFormText(form, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), resourceName, bindings);
+}

@@ -1,0 +1,53 @@
+// Builds a form from its form description: creates each stored object by
+// class name, binds it to the form's field of that name, binds handlers by
+// name and applies the stored properties in their stored order.
+#pragma once
+
+#include "Classes.h"
+
+#include <map>
+#include <string_view>
+
+class TForm;
+
+// What a form publishes to its description: fields and handlers by name.
+class FormBindings {
+public:
+    explicit FormBindings(String className) : className_(std::move(className)) {}
+
+    template <class T> FormBindings& Field(const String& name, T*& member)
+    {
+        fields_[name] = [&member, name](TComponent* c) {
+            auto* typed = dynamic_cast<T*>(c);
+            if (!typed)
+                throw EReadError("the field " + name + " has another class");
+            member = typed;
+        };
+        return *this;
+    }
+    template <class F> FormBindings& Handler(const String& name, F* form, void (F::*method)(TObject*))
+    {
+        notify_[name] = [form, method](TObject* sender) { (form->*method)(sender); };
+        return *this;
+    }
+    template <class F> FormBindings& Handler(const String& name, F* form, void (F::*method)(TObject*, TCloseAction&))
+    {
+        close_[name] = [form, method](TObject* sender, TCloseAction& action) { (form->*method)(sender, action); };
+        return *this;
+    }
+
+    const String& ClassName() const { return className_; }
+
+private:
+    friend class FormReader;
+    String className_;
+    std::map<String, std::function<void(TComponent*)>> fields_;
+    std::map<String, TNotifyEvent> notify_;
+    std::map<String, TCloseEvent> close_;
+};
+
+// Reads the description held in the resource ":/forms/<name>".
+// Throws EReadError naming the description, the line and the problem.
+void ReadFormResource(TForm* form, const String& resourceName, const FormBindings& bindings);
+// The same over a description's text.
+void ReadFormText(TForm* form, std::string_view text, const String& source, const FormBindings& bindings);

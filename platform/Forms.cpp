@@ -1,0 +1,238 @@
+#include "Forms.h"
+
+#include "Application.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+    visible_ = false;
+    color_ = clBtnFace;
+    left_ = 0; top_ = 0; width_ = 320; height_ = 240;
+    QWidget* w = CreateHostWidget(this);
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    w->setFocusPolicy(Qt::NoFocus);
+    AttachWidget(w);
+    w->setWindowTitle(QString::fromStdString(Application->Title()));
+}
+
+TForm::~TForm()
+{
+    // The controls go first, while the window they live in still exists.
+    DestroyComponents();
+}
+
+void TForm::ReadForm(const String& resourceName, const FormBindings& bindings)
+{
+    ReadFormResource(this, resourceName, bindings);
+}
+
+void TForm::AfterConstruction()
+{
+    DoNotify(OnCreate, this);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    widget_->setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    windowState_ = state;
+    if (visible_)
+        PlaceOnScreen();
+}
+
+void TForm::PlaceOnScreen()
+{
+    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    if (windowState_ == wsMaximized) {
+        // Without a window manager a maximise request does nothing, so the
+        // window is given the screen's geometry as well.
+        widget_->setGeometry(area);
+        widget_->setWindowState(Qt::WindowMaximized);
+    } else if (!shownOnce_ && Position == poScreenCenter) {
+        const int left = area.left() + (area.width() - width_) / 2;
+        const int top = area.top() + (area.height() - height_) / 2;
+        SetBounds(left, top, width_, height_);
+    }
+}
+
+void TForm::VisibleChanged()
+{
+    if (visible_) {
+        PlaceOnScreen();
+        shownOnce_ = true;
+        widget_->show();
+    } else {
+        widget_->hide();
+    }
+}
+
+void TForm::BoundsChanged(const QRect&)
+{
+    widget_->move(left_, top_);
+    widget_->resize(width_, height_);
+}
+
+void TForm::TextChanged()
+{
+    // The window title carries the application's title, which is what a
+    // task bar shows; the caption itself is never shown by these borderless forms.
+}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+    widget_->activateWindow();
+}
+
+void TForm::Hide()
+{
+    SetVisible(false);
+}
+
+void TForm::Close()
+{
+    TCloseAction action = (Application->MainForm() == this) ? caFree : caHide;
+    if (OnClose)
+        InvokeHandler([&] { OnClose(this, action); });
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: widget_->showMinimized(); break;
+    case caFree:
+        if (Application->MainForm() == this)
+            Application->Terminate();
+        else
+            Hide();
+        break;
+    case caNone: break;
+    }
+}
+
+void TForm::BringToFront()
+{
+    widget_->raise();
+}
+
+bool TForm::Active() const
+{
+    return widget_->isActiveWindow();
+}
+
+void TForm::SetFocus()
+{
+    if (!visible_ || !enabled_ || !widget_->isVisible())
+        throw Exception("Cannot focus a disabled or invisible window");
+    widget_->raise();
+    widget_->activateWindow();
+    if (!widget_->focusWidget())
+        FocusFirstControl();
+}
+
+void TForm::FocusFirstControl()
+{
+    std::vector<TWinControl*> order;
+    for (TControl* c : Controls())
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TWinControl* w : order) {
+        QWidget* qw = w->Widget();
+        if (w->TabStop && qw->isVisible() && qw->isEnabled() && (qw->focusPolicy() & Qt::TabFocus)) {
+            qw->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+{
+    switch (event->type()) {
+    case QEvent::Paint: {
+        const QRect region = static_cast<QPaintEvent*>(event)->rect();
+        QPainter painter(widget_);
+        painter.fillRect(region, ToQColor(color_));
+        PaintControls(painter, region);
+        return true;
+    }
+    case QEvent::Close:
+        // The window manager's close goes through the form's own closing.
+        event->ignore();
+        Close();
+        return true;
+    case QEvent::WindowActivate: {
+        const bool result = base();
+        if (!widget_->focusWidget())
+            FocusFirstControl();
+        DoNotify(OnActivate, this);
+        return result;
+    }
+    case QEvent::MouseButtonPress:
+        // A click activates the window, as it would under any window
+        // manager; without one nothing else would.
+        if (!widget_->isActiveWindow())
+            widget_->activateWindow();
+        break;
+    case QEvent::Move:
+        if (!widget_->isMaximized()) {
+            left_ = widget_->x();
+            top_ = widget_->y();
+        }
+        break;
+    default:
+        break;
+    }
+    return HostEvent(event, base);
+}
+
+void TForm::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    using namespace platform;
+    const String& n = p.name;
+    if (n == "BorderStyle") {
+        const String v = IdentValue(p, ctx);
+        if (v == "bsNone") SetBorderStyle(bsNone);
+        else if (v == "bsSingle") SetBorderStyle(bsSingle);
+        else if (v == "bsSizeable") SetBorderStyle(bsSizeable);
+        else if (v == "bsDialog") SetBorderStyle(bsDialog);
+        else ctx.Fail(p.line, "unknown border style '" + v + "'");
+    } else if (n == "ClientWidth") SetClientWidth(IntValue(p, ctx));
+    else if (n == "ClientHeight") SetClientHeight(IntValue(p, ctx));
+    else if (n == "WindowState") {
+        const String v = IdentValue(p, ctx);
+        if (v == "wsMaximized") SetWindowState(wsMaximized);
+        else if (v == "wsNormal") SetWindowState(wsNormal);
+        else ctx.Fail(p.line, "unsupported window state '" + v + "'");
+    } else if (n == "Position") {
+        const String v = IdentValue(p, ctx);
+        if (v == "poScreenCenter") Position = poScreenCenter;
+        else if (v == "poDesigned") Position = poDesigned;
+        else ctx.Fail(p.line, "unsupported position '" + v + "'");
+    } else if (n == "OldCreateOrder") {
+        if (BoolValue(p, ctx)) ctx.Fail(p.line, "the old creation order is not supported");
+    } else if (n == "Scaled") {
+        if (BoolValue(p, ctx)) ctx.Fail(p.line, "scaled forms are not supported");
+    } else if (n == "PrintScale") {
+        IdentValue(p, ctx);
+    } else if (n == "PixelsPerInch" || n == "TextHeight") {
+        IntValue(p, ctx); // design-time figures; the layout is used as stored
+    } else if (n == "DoubleBuffered") DoubleBuffered = BoolValue(p, ctx);
+    else if (n == "OnCreate") OnCreate = ctx.NotifyHandler(p);
+    else if (n == "OnActivate") OnActivate = ctx.NotifyHandler(p);
+    else if (n == "OnClose") OnClose = ctx.CloseHandler(p);
+    else if (n == "Visible") {
+        if (BoolValue(p, ctx)) ctx.Fail(p.line, "forms are shown by the program, not by their description");
+    } else TWinControl::SetProperty(p, ctx);
+}

@@ -1,0 +1,65 @@
+// Forms: top-level windows built from their form description.
+#pragma once
+
+#include "Controls.h"
+#include "FormLoader.h"
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poScreenCenter };
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    // Makes the form visible, in front, and active.
+    void Show();
+    void Hide();
+    // Asks OnClose; a form that is not the application's main form is then
+    // hidden, the main form ends the application.
+    void Close();
+    void BringToFront();
+    // Activates the form and focuses its control; an invisible or disabled
+    // form cannot take the focus.
+    void SetFocus() override;
+    bool Active() const;
+
+    int ClientWidth() const { return width_; }
+    int ClientHeight() const { return height_; }
+    void SetClientWidth(int v) { SetWidth(v); }
+    void SetClientHeight(int v) { SetHeight(v); }
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state);
+    TPosition Position = poDesigned;
+    // Qt paints every window through a back buffer already; the flag is
+    // kept for the program's sake and changes nothing.
+    bool DoubleBuffered = false;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+    TCloseEvent OnClose;
+
+    // Runs OnCreate once the constructor has finished.
+    virtual void AfterConstruction();
+
+    bool WidgetEvent(QEvent* event, const std::function<bool()>& base) override;
+    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+
+protected:
+    // The inherited construction: reads the form description.
+    void ReadForm(const String& resourceName, const FormBindings& bindings);
+    void VisibleChanged() override;
+    void BoundsChanged(const QRect& old) override;
+    void TextChanged() override;
+
+private:
+    void FocusFirstControl();
+    void PlaceOnScreen();
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TWindowState windowState_ = wsNormal;
+    bool shownOnce_ = false;
+};

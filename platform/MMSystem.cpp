@@ -1,0 +1,192 @@
+#include "MMSystem.h"
+
+#include "RiffWave.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QLoggingCategory>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSound, "kvarlet.sound", QtWarningMsg)
+
+// A read-only device over samples that stay in the caller's memory, so that
+// playing copies nothing up front. Unbuffered, so pos() is where the next
+// read starts.
+class SpanDevice final : public QIODevice {
+public:
+    explicit SpanDevice(std::span<const std::uint8_t> bytes) : bytes_(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::clamp<qint64>(size() - pos(), 0, std::max<qint64>(maxSize, 0));
+        if (n > 0)
+            std::memcpy(data, bytes_.data() + pos(), static_cast<std::size_t>(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// The default output: a QAudioSink on the default device, pulling from the
+// source on the GUI thread, so once stop() has returned nothing reads it.
+class QtSoundOutput final : public platform::SoundOutput {
+public:
+    bool start(const QAudioFormat& format, QIODevice* source) override
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            qCDebug(lcSound) << "no audio output device";
+            return false;
+        }
+        if (!device.isFormatSupported(format)) {
+            qCDebug(lcSound) << "output" << device.description() << "refuses" << format;
+            return false;
+        }
+        sink_ = std::make_unique<QAudioSink>(device, format);
+        sink_->start(source);
+        if (sink_->error() != QAudio::NoError) {
+            qCDebug(lcSound) << "output" << device.description() << "failed to start:" << sink_->error();
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    void stop() override
+    {
+        if (sink_) {
+            sink_->stop();
+            sink_.reset();
+        }
+    }
+
+private:
+    std::unique_ptr<QAudioSink> sink_;
+};
+
+struct Player {
+    platform::SoundOutput* installed = nullptr; // a test's output, not owned
+    std::unique_ptr<QtSoundOutput> qtOutput;
+    platform::SoundOutput* playingOn = nullptr;
+    std::unique_ptr<SpanDevice> source;
+    bool cleanupRegistered = false;
+};
+
+Player& player()
+{
+    static Player p;
+    return p;
+}
+
+void stopPlayback()
+{
+    Player& p = player();
+    if (p.playingOn != nullptr) {
+        p.playingOn->stop();
+        p.playingOn = nullptr;
+    }
+    p.source.reset();
+}
+
+// The sink and the source are Qt objects: they must go before the
+// application object does, whoever forgets to stop the sound.
+void releaseAtQuit()
+{
+    stopPlayback();
+    Player& p = player();
+    p.qtOutput.reset();
+    p.cleanupRegistered = false;
+}
+
+platform::SoundOutput& currentOutput()
+{
+    Player& p = player();
+    if (p.installed != nullptr)
+        return *p.installed;
+    if (!p.qtOutput)
+        p.qtOutput = std::make_unique<QtSoundOutput>();
+    return *p.qtOutput;
+}
+
+constexpr DWORD kOfferedFlags = SND_ASYNC | SND_MEMORY | SND_NODEFAULT | SND_NOWAIT | SND_PURGE;
+
+} // namespace
+
+BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
+{
+    stopPlayback();
+    if (pszSound == nullptr)
+        return TRUE;
+    if ((fdwSound & ~kOfferedFlags) != 0 || (fdwSound & (SND_MEMORY | SND_ASYNC)) != (SND_MEMORY | SND_ASYNC)) {
+        qCDebug(lcSound) << "flags" << Qt::hex << fdwSound << "are not offered";
+        return FALSE;
+    }
+    // The sink runs on the application's event loop.
+    if (QCoreApplication::instance() == nullptr)
+        return FALSE;
+
+    // No length comes with the image: its RIFF header gives the only one.
+    const auto* image = reinterpret_cast<const std::uint8_t*>(pszSound);
+    if (std::memcmp(image, "RIFF", 4) != 0) {
+        qCDebug(lcSound) << "not a RIFF image";
+        return FALSE;
+    }
+    const std::size_t riffSize = std::size_t(image[4]) | std::size_t(image[5]) << 8 | std::size_t(image[6]) << 16
+        | std::size_t(image[7]) << 24;
+    platform::WaveImage wave;
+    try {
+        wave = platform::ReadRiffWave({image, riffSize + 8});
+    } catch (const platform::ParseError& e) {
+        qCDebug(lcSound) << "cannot play the image:" << e.what();
+        return FALSE;
+    }
+
+    QAudioFormat format;
+    format.setSampleRate(static_cast<int>(wave.format.sampleRate));
+    format.setChannelCount(wave.format.channels);
+    format.setSampleFormat(wave.format.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+
+    Player& p = player();
+    p.source = std::make_unique<SpanDevice>(wave.samples);
+    platform::SoundOutput& output = currentOutput();
+    if (!output.start(format, p.source.get())) {
+        p.source.reset();
+        return FALSE;
+    }
+    p.playingOn = &output;
+    if (!p.cleanupRegistered) {
+        qAddPostRoutine(releaseAtQuit);
+        p.cleanupRegistered = true;
+    }
+    return TRUE;
+}
+
+namespace platform {
+
+SoundOutput* SetSoundOutput(SoundOutput* output)
+{
+    stopPlayback();
+    Player& p = player();
+    SoundOutput* previous = p.installed;
+    p.installed = output;
+    return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,109 @@
+#include "StdCtrls.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+} // namespace
+
+// ---- TLabel ----------------------------------------------------------------
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    parentColor_ = true;
+    SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    if (value == transparent_)
+        return;
+    transparent_ = value;
+    Invalidate();
+}
+
+void TLabel::AdjustBounds()
+{
+    if (!autoSize_ || loading_)
+        return;
+    const QFontMetrics metrics(font_.ToQFont());
+    // An empty caption still measures one blank, as the system's text
+    // measuring of an empty label does.
+    const QString text = caption_.empty() ? QStringLiteral(" ") : QString::fromStdString(caption_);
+    SetBounds(left_, top_, metrics.horizontalAdvance(text), metrics.height());
+}
+
+void TLabel::TextChanged()
+{
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::FontChanged()
+{
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TLabel::Paint(QPainter& painter)
+{
+    const QRect r(0, 0, width_, height_);
+    if (!transparent_)
+        painter.fillRect(r, ToQColor(color_));
+    painter.setFont(font_.ToQFont());
+    painter.setPen(ToQColor(font_.Color()));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
+}
+
+void TLabel::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    loading_ = true;
+    if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
+    else if (p.name == "Transparent") transparent_ = platform::BoolValue(p, ctx);
+    else TGraphicControl::SetProperty(p, ctx);
+}
+
+// ---- TButton ---------------------------------------------------------------
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
+{
+    auto* button = new Bridged<QPushButton>(this);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
+    left_ = 0; top_ = 0; width_ = 75; height_ = 25;
+    AttachWidget(button);
+}
+
+QPushButton* TButton::button() const
+{
+    return static_cast<QPushButton*>(widget_.data());
+}
+
+void TButton::TextChanged()
+{
+    button()->setText(QString::fromStdString(caption_));
+}
+
+void TButton::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "Default" || p.name == "Cancel") {
+        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " buttons are not supported");
+    } else {
+        TWinControl::SetProperty(p, ctx);
+    }
+}

@@ -1,0 +1,51 @@
+// The few system calls and window messages the program uses, over Qt.
+#pragma once
+
+#include <cstdint>
+
+using UINT = unsigned int;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using HWND = void*;
+
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
+
+constexpr std::uint32_t TME_LEAVE = 0x00000002;
+constexpr std::uint32_t HOVER_DEFAULT = 0xFFFFFFFF;
+
+struct TMessage {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
+};
+
+struct TRACKMOUSEEVENT {
+    std::uint32_t cbSize = 0;
+    std::uint32_t dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    std::uint32_t dwHoverTime = 0;
+};
+
+// Asks for one WM_MOUSELEAVE when the pointer next leaves the window
+// (one-shot: it must be asked for again after each notification).
+// Posted at once if the pointer is already outside. False for an unknown window.
+bool TrackMouseEvent(TRACKMOUSEEVENT* track);
+
+// Queues the quit message: the message loop ends when it takes it, after
+// the messages queued before it.
+void PostQuitMessage(int exitCode);
+
+constexpr std::int16_t GET_X_LPARAM(LPARAM lp) { return static_cast<std::int16_t>(lp & 0xFFFF); }
+constexpr std::int16_t GET_Y_LPARAM(LPARAM lp) { return static_cast<std::int16_t>((lp >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(int lo, int hi) { return static_cast<LPARAM>((static_cast<std::uint32_t>(lo) & 0xFFFF) | ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)); }

@@ -43,6 +43,8 @@ public:
     }
 
     TForm* MainForm() const { return mainForm_; }
+    // A form being destroyed stops being the main form.
+    void FormDestroyed(TForm* form) { if (mainForm_ == form) mainForm_ = nullptr; }
     // Shows the main form, then handles messages until the quit message.
     void Run();
     // Ends the message loop (posts the quit message).

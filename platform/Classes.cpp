@@ -18,6 +18,14 @@ TComponent::~TComponent()
     }
 }
 
+TComponent* TComponent::FindComponent(const String& name) const
+{
+    for (TComponent* c : components_)
+        if (c->Name == name)
+            return c;
+    return nullptr;
+}
+
 void TComponent::DestroyComponents()
 {
     while (!components_.empty()) {

@@ -54,6 +54,8 @@ public:
     TComponent* Owner() const { return owner_; }
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
+    // The owned component of this name, or null.
+    TComponent* FindComponent(const String& name) const;
 
     String Name;
     int Tag = 0;

@@ -159,7 +159,8 @@ private:
         } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
             size_t end = pos_ + 1;
             bool real = false;
-            while (end < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[end])) || s_[end] == '.' || s_[end] == 'e' || s_[end] == 'E'
+            // The token runs over letters too, so "12x" is one bad number.
+            while (end < s_.size() && (IdentChar(s_[end]) || s_[end] == '.'
                                        || ((s_[end] == '-' || s_[end] == '+') && (s_[end - 1] == 'e' || s_[end - 1] == 'E')))) {
                 if (s_[end] == '.' || s_[end] == 'e' || s_[end] == 'E') real = true;
                 ++end;

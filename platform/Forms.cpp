@@ -23,6 +23,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TForm::~TForm()
 {
+    Application->FormDestroyed(this);
     // The controls go first, while the window they live in still exists.
     DestroyComponents();
 }

@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -161,6 +162,10 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
         mappings.push_back({t * outer, std::abs(sx) * outerScale});
     }
 
+    // Caps the absurd widths a damaged file can ask for; no real drawing
+    // comes near it, and Qt's stroker slows down with the width.
+    const double maxPenWidth = std::min(4.0 * std::max(dest.width(), dest.height()) * std::max(outerScale, 1.0), 1e6);
+
     std::size_t current = mappings.size();
     for (const Item& it : playback_->items) {
         if (it.window != current) {
@@ -172,7 +177,8 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
         } else {
             // Widths are whole device pixels, at least one, as on a GDI
             // device; only one-pixel pens keep their dashes there.
-            const int width = std::max(1, int(std::lround(it.penWidth * mappings[current].unit)));
+            const double wanted = std::min(it.penWidth * mappings[current].unit, maxPenWidth);
+            const int width = std::max(1, int(std::lround(wanted)));
             QPen pen(it.penColor, width, width == 1 ? it.penStyle : Qt::SolidLine,
                      // A one-pixel line leaves out its last pixel.
                      width == 1 ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);

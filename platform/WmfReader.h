@@ -52,7 +52,9 @@ struct Pen {
     Rgb color{};
 };
 
-// Solid or null; pattern and hatched brushes take a slot but are not drawn.
+// Solid or null. Pattern and hatched brushes, fonts, palettes and regions
+// take a slot in the object table; selecting one leaves pen and brush as
+// they were.
 struct Brush {
     bool null = false;
     Rgb color{255, 255, 255};

@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wmf = platform::wmf;
@@ -167,8 +170,11 @@ TEST(Metafile, SizeFollowsBoundingBoxAndScreenResolution)
     };
     for (const Case& c : cases) {
         WmfBuilder b;
-        b.left = std::int16_t(c.left), b.top = std::int16_t(c.top), b.right = std::int16_t(c.right),
-        b.bottom = std::int16_t(c.bottom), b.inch = std::uint16_t(c.inch);
+        b.left = std::int16_t(c.left);
+        b.top = std::int16_t(c.top);
+        b.right = std::int16_t(c.right);
+        b.bottom = std::int16_t(c.bottom);
+        b.inch = std::uint16_t(c.inch);
         const Bytes bytes = b.Build();
         const wmf::Metafile mf = wmf::Read(bytes);
         EXPECT_EQ(mf.HundredthsOfMm(), c.hmm) << c.right - c.left << "x" << c.bottom - c.top;
@@ -294,6 +300,12 @@ TEST(Metafile, BoatPaintsTheShipAndNothingAroundIt)
         for (int x = 0; x < img.width(); ++x)
             untouched += img.pixel(x, y) == back;
     EXPECT_GT(untouched, img.width() * img.height() / 3) << "the picture paints no background";
+
+    // Drawn again at twice the size, it is played anew at that size.
+    const QImage big = Render(*g, {286, 140}, QRect(0, 0, 286, 140), back);
+    EXPECT_PIXEL(big, 143, 131, qRgb(166, 36, 28));
+    EXPECT_PIXEL(big, 85, 49, qRgb(86, 187, 237));
+    EXPECT_PIXEL(big, 284, 138, back);
 }
 
 // Damaged files: framing damage refuses the picture; a bad record inside

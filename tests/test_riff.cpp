@@ -159,7 +159,7 @@ TEST_P(GoodImage, FindsFormatAndSamplesInPlace)
     EXPECT_EQ(Bytes(wave.samples.begin(), wave.samples.end()), samples(g.size));
 }
 
-INSTANTIATE_TEST_SUITE_P(RiffWave, GoodImage, testing::ValuesIn(goodImages()), testName);
+INSTANTIATE_TEST_SUITE_P(RiffWave, GoodImage, testing::ValuesIn(goodImages()), testName<Good>);
 
 struct Bad {
     const char* name;
@@ -223,7 +223,7 @@ TEST_P(BadImage, IsRefusedWithAClearMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RiffWave, BadImage, testing::ValuesIn(badImages()), testName);
+INSTANTIATE_TEST_SUITE_P(RiffWave, BadImage, testing::ValuesIn(badImages()), testName<Bad>);
 
 // Every prefix of a good image is refused: its RIFF size says the image is
 // longer, and the reader never looks at the bytes it was not given (the

@@ -1,0 +1,704 @@
+// The whole program in a real X server (Xvfb), with the openbox window
+// manager and without one: what the user sees on the screen, where the
+// keyboard goes, and how the program ends. Every test starts its own X
+// server and stops it again; input comes from xdotool, screenshots from
+// ImageMagick's `import`.
+//
+// Screenshots of the main cases are saved in the working directory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Paths of the two program builds, from the build system.
+const QString g_program = QStringLiteral(KVARLET_EXE);
+const QString g_brokenProgram = QStringLiteral(KVARLET_BROKEN_FORM_EXE);
+
+// Generous, for a slow CI machine; every wait polls and returns early.
+constexpr int kWaitMs = 15000;
+constexpr int kPollMs = 50;
+
+const QRect kScreen(0, 0, 1280, 1024);
+// 800×600 centred on 1280×1024.
+const QRect kMainRect(240, 212, 800, 600);
+
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWindowColour = qRgb(247, 247, 239);
+const QRgb kTeal = qRgb(0, 153, 153);
+
+// Client points where nothing is drawn at start: the four corners and
+// gaps between the controls.
+const QPoint kPlainPoints[] = {{1, 1}, {798, 1}, {1, 598}, {798, 598}, {600, 80}, {200, 480}, {600, 590}};
+// The water band below its black top outline (client y 96) and clear of the boat.
+const QPoint kBandPoints[] = {{10, 110}, {790, 120}, {150, 126}};
+const QPoint kBandOutlinePoints[] = {{10, 96}, {790, 96}};
+
+// Text areas of lblV (value of v₀) and lblA (value of a), client coordinates.
+const QRect kLblVArea(66, 511, 60, 15);
+const QRect kLblAArea(278, 511, 60, 15);
+const QRect kTrbVRect(16, 536, 150, 45);
+
+const QPoint kBlackAreaPoint(100, 100);
+// The close icon Image1 is 10×10 at client (776, 19).
+const QPoint kCloseIconPoint = kMainRect.topLeft() + QPoint(780, 23);
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(kPollMs);
+    }
+}
+
+std::string Describe(QRgb c)
+{
+    std::ostringstream s;
+    s << "RGB(" << qRed(c) << ", " << qGreen(c) << ", " << qBlue(c) << ")";
+    return s.str();
+}
+
+std::string Describe(const QRect& r)
+{
+    std::ostringstream s;
+    s << "(" << r.left() << ", " << r.top() << ") " << r.width() << "x" << r.height();
+    return s.str();
+}
+
+// Bounding box of the pixels inside `area` that differ from `background`.
+QRect InkBox(const QImage& image, const QRect& area, QRgb background)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QImage Client(const QImage& screen, const QRect& clientArea)
+{
+    return screen.copy(clientArea.translated(kMainRect.topLeft()));
+}
+
+// What is wrong with a screenshot that should show the black backdrop over
+// the whole screen and the main window centred in front of it; empty when
+// nothing is.
+std::string LayoutProblems(const QImage& shot)
+{
+    if (shot.size() != kScreen.size())
+        return "screenshot is not 1280x1024";
+    std::ostringstream problems;
+    int notBlack = 0;
+    QPoint first;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!kMainRect.contains(x, y) && shot.pixel(x, y) != kBlack && notBlack++ == 0)
+                first = QPoint(x, y);
+    if (notBlack > 0)
+        problems << notBlack << " pixels outside the main window are not black, the first at (" << first.x()
+                 << ", " << first.y() << ") " << Describe(shot.pixel(first)) << "; ";
+    auto expectAt = [&](const QPoint& client, QRgb want) {
+        const QRgb got = shot.pixel(kMainRect.topLeft() + client);
+        if (got != want)
+            problems << "client (" << client.x() << ", " << client.y() << ") is " << Describe(got) << ", not "
+                     << Describe(want) << "; ";
+    };
+    for (const QPoint& p : kPlainPoints)
+        expectAt(p, kWindowColour);
+    for (const QPoint& p : kBandPoints)
+        expectAt(p, kTeal);
+    for (const QPoint& p : kBandOutlinePoints)
+        expectAt(p, kBlack);
+    return problems.str();
+}
+
+// The main window's band and background at a few points: enough to tell
+// whether the window is on the screen at all.
+bool MainWindowShown(const QImage& shot)
+{
+    return shot.pixel(kMainRect.topLeft() + kPlainPoints[4]) == kWindowColour
+        && shot.pixel(kMainRect.topLeft() + kBandPoints[0]) == kTeal
+        && shot.pixel(kMainRect.topLeft() + kBandPoints[1]) == kTeal;
+}
+
+struct ToolResult {
+    bool ok = false; // ran and exited with code 0
+    QString out;
+};
+
+// A child process that is ended, if still running, when it goes out of scope.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+
+    QProcess& Process() { return process_; }
+    qint64 Pid() const { return process_.processId(); }
+
+    // QProcess learns of the child's end only inside its wait calls (there
+    // is no event loop here), so ask with a short wait.
+    bool Running()
+    {
+        return process_.state() != QProcess::NotRunning && !process_.waitForFinished(1);
+    }
+
+    bool WaitForExit(int timeoutMs = kWaitMs)
+    {
+        return !Running() || process_.waitForFinished(timeoutMs);
+    }
+
+    void Stop()
+    {
+        if (!Running())
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+struct WindowInfo {
+    QString id;
+    QRect rect;
+};
+
+// An X server of our own (Xvfb 1280×1024×24), optionally with openbox.
+class XSession {
+public:
+    // `dpi` goes into the server's resources as Xft.dpi, which Qt reads as
+    // the screen's pixels per inch.
+    explicit XSession(bool withWindowManager, int dpi = 96)
+    {
+        if (!dir_.isValid())
+            throw std::runtime_error("no temporary directory");
+        StartServer();
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("DISPLAY", display_);
+        // Qt's own variables would change how the program is shown (the
+        // test runner may set the offscreen platform or a font DPI).
+        for (const char* name : {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR", "WAYLAND_DISPLAY"})
+            env_.remove(name);
+
+        const QString resources = dir_.filePath("Xresources");
+        QFile file(resources);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + "\n") < 0)
+            throw std::runtime_error("cannot write the X resources");
+        file.close();
+        if (!Tool("xrdb", {"-merge", resources}).ok)
+            throw std::runtime_error("xrdb -merge failed");
+
+        if (withWindowManager)
+            StartWindowManager();
+    }
+
+    const QProcessEnvironment& Env() const { return env_; }
+    QString Dir() const { return dir_.path(); }
+
+    ToolResult Tool(const QString& program, const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(program, args);
+        if (!p.waitForStarted(kWaitMs))
+            return {};
+        if (!p.waitForFinished(kWaitMs)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        ToolResult r;
+        r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        return r;
+    }
+
+    ToolResult Xdotool(const QStringList& args) const { return Tool("xdotool", args); }
+
+    // The whole screen; kept in the working directory under `saveAs` if given.
+    QImage Screenshot(const QString& saveAs = {}) const
+    {
+        const QString file = dir_.filePath("screen.png");
+        QFile::remove(file);
+        if (!Tool("import", {"-display", display_, "-window", "root", "png:" + file}).ok)
+            return {};
+        QImage image(file);
+        if (image.isNull())
+            return {};
+        image = image.convertToFormat(QImage::Format_RGB32);
+        if (!saveAs.isEmpty())
+            image.save(saveAs);
+        return image;
+    }
+
+    void Click(const QPoint& at) const
+    {
+        Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+
+    // Through the XTEST extension, to whatever has the focus, as a real keyboard.
+    void Key(const QString& keys) const { Xdotool({"key", keys}); }
+
+    QString FocusedWindow() const { return Xdotool({"getwindowfocus"}).out; }
+    QString ActiveWindow() const { return Xdotool({"getactivewindow"}).out; }
+
+private:
+    void StartServer()
+    {
+        // -displayfd lets the server pick a free display number and report
+        // it once it accepts connections. -wr gives the root window a white
+        // background, so a part of the screen that the backdrop leaves
+        // uncovered does not pass for black.
+        QProcess& p = server_.Process();
+        p.setStandardErrorFile(dir_.filePath("xvfb.log"));
+        p.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp", "-wr"});
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && clock.elapsed() < kWaitMs && p.waitForReadyRead(kWaitMs))
+            number += p.readAllStandardOutput();
+        if (!number.contains('\n'))
+            throw std::runtime_error("Xvfb did not start");
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+        // Clients other than ours start talking to the server: wait until it answers them.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        auto answers = [&] {
+            QProcess probe;
+            probe.setStandardOutputFile(QProcess::nullDevice());
+            probe.setStandardErrorFile(QProcess::nullDevice());
+            probe.start("xdpyinfo", {"-display", display_});
+            return probe.waitForFinished(kWaitMs) && probe.exitStatus() == QProcess::NormalExit
+                && probe.exitCode() == 0;
+        };
+        if (!WaitUntil(answers))
+            throw std::runtime_error("Xvfb does not answer");
+    }
+
+    void StartWindowManager()
+    {
+        // An empty configuration home: openbox then uses the package's
+        // defaults (click to focus and raise, Alt+F4 closes), not a user's own.
+        QProcessEnvironment env = env_;
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        QProcess& p = windowManager_.Process();
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(dir_.filePath("openbox.log"));
+        p.setStandardErrorFile(dir_.filePath("openbox.log"), QIODevice::Append);
+        p.start("openbox", {});
+        if (!p.waitForStarted(kWaitMs))
+            throw std::runtime_error("openbox did not start");
+        const bool managing = WaitUntil([&] {
+            return Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.contains("window id");
+        });
+        if (!managing)
+            throw std::runtime_error("openbox does not manage the screen");
+    }
+
+    QTemporaryDir dir_;
+    // Declared after the directory and before the window manager: the window
+    // manager goes first, the server next, the directory last.
+    Child server_;
+    Child windowManager_;
+    QString display_;
+    QProcessEnvironment env_;
+};
+
+// The program under test, in an X session. Killed at the end if still running.
+class Program {
+public:
+    Program(const XSession& session, const QString& path) : session_(session)
+    {
+        log_ = session.Dir() + "/program.log";
+        QProcess& p = child_.Process();
+        p.setProcessEnvironment(session.Env());
+        p.setStandardOutputFile(log_);
+        p.setStandardErrorFile(log_, QIODevice::Append);
+        p.start(path, {});
+        started_ = p.waitForStarted(kWaitMs);
+    }
+
+    ~Program()
+    {
+        child_.Stop();
+        if (::testing::Test::HasFailure()) {
+            QFile log(log_);
+            if (log.open(QIODevice::ReadOnly))
+                std::fprintf(stderr, "--- program output ---\n%s\n", log.readAll().constData());
+        }
+    }
+
+    bool Started() const { return started_; }
+    bool Running() { return child_.Running(); }
+
+    // Exit code once the program ended by itself; -1 while running or after a crash.
+    int WaitForExitCode(int timeoutMs = kWaitMs)
+    {
+        if (!child_.WaitForExit(timeoutMs))
+            return -1;
+        QProcess& p = child_.Process();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    std::vector<WindowInfo> VisibleWindows() const
+    {
+        std::vector<WindowInfo> windows;
+        const QString pid = QString::number(child_.Pid());
+        const ToolResult ids = session_.Xdotool({"search", "--onlyvisible", "--pid", pid});
+        for (const QString& id : ids.out.split('\n', Qt::SkipEmptyParts)) {
+            const ToolResult geometry = session_.Xdotool({"getwindowgeometry", "--shell", id});
+            int x = 0, y = 0, w = 0, h = 0;
+            for (const QString& line : geometry.out.split('\n')) {
+                const QString value = line.section('=', 1);
+                if (line.startsWith("X="))
+                    x = value.toInt();
+                else if (line.startsWith("Y="))
+                    y = value.toInt();
+                else if (line.startsWith("WIDTH="))
+                    w = value.toInt();
+                else if (line.startsWith("HEIGHT="))
+                    h = value.toInt();
+            }
+            if (geometry.ok)
+                windows.push_back({id, QRect(x, y, w, h)});
+        }
+        return windows;
+    }
+
+    // The 800×600 main window, once it is visible.
+    std::optional<WindowInfo> WaitForMainWindow()
+    {
+        std::optional<WindowInfo> found;
+        WaitUntil([&] {
+            for (const WindowInfo& w : VisibleWindows())
+                if (w.rect.size() == kMainRect.size())
+                    found = w;
+            return found.has_value() || !Running();
+        });
+        return found;
+    }
+
+private:
+    const XSession& session_;
+    Child child_;
+    QString log_;
+    bool started_ = false;
+};
+
+// Takes screenshots until the backdrop and the main window are both in
+// place (or the time is up) and returns the last one.
+QImage WaitForLayout(const XSession& session)
+{
+    QImage shot;
+    WaitUntil([&] {
+        shot = session.Screenshot();
+        return !shot.isNull() && LayoutProblems(shot).empty();
+    });
+    return shot;
+}
+
+// Presses Right and reports whether lblV's text changed while lblA's did
+// not: the arrow key reached trbV, not some other control.
+::testing::AssertionResult RightKeyMovesV0Slider(const XSession& session)
+{
+    const QImage before = session.Screenshot();
+    if (before.isNull())
+        return ::testing::AssertionFailure() << "no screenshot";
+    session.Key("Right");
+    QImage after;
+    const bool changed = WaitUntil([&] {
+        after = session.Screenshot();
+        return !after.isNull() && Client(after, kLblVArea) != Client(before, kLblVArea);
+    });
+    if (!changed)
+        return ::testing::AssertionFailure() << "Right did not change the text under \"Rychlost v0\"";
+    if (Client(after, kLblAArea) != Client(before, kLblAArea))
+        return ::testing::AssertionFailure() << "Right changed the text under \"Zrychlení a\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The main window's area of a screenshot, without trbV: a mouse click
+// anywhere ends the style's keyboard-focus cue on the slider's ticks.
+QImage MainWindowLook(const QImage& shot)
+{
+    QImage look = shot.copy(kMainRect);
+    for (int y = kTrbVRect.top(); y <= kTrbVRect.bottom(); ++y)
+        for (int x = kTrbVRect.left(); x <= kTrbVRect.right(); ++x)
+            look.setPixel(x, y, kBlack);
+    return look;
+}
+
+// Clicks the black area beside the main window and checks that the main
+// window is in front again, unchanged, with the keyboard on trbV.
+void ExpectBackdropClickKeepsMainWindowInFront(const XSession& session, const WindowInfo& main, bool withWindowManager)
+{
+    const QImage before = WaitForLayout(session);
+    ASSERT_EQ(LayoutProblems(before), "");
+    session.Click(kBlackAreaPoint);
+    QImage after;
+    const bool restored = WaitUntil([&] {
+        after = session.Screenshot();
+        return !after.isNull() && LayoutProblems(after).empty()
+            && MainWindowLook(after) == MainWindowLook(before)
+            && (!withWindowManager || session.ActiveWindow() == main.id);
+    });
+    EXPECT_TRUE(restored) << LayoutProblems(after);
+    EXPECT_TRUE(MainWindowLook(after) == MainWindowLook(before)) << "the main window's look changed";
+    if (withWindowManager) {
+        EXPECT_EQ(session.ActiveWindow(), main.id);
+    }
+    WaitUntil([&] { return session.FocusedWindow() == main.id; });
+    EXPECT_EQ(session.FocusedWindow(), main.id);
+    EXPECT_TRUE(RightKeyMovesV0Slider(session));
+}
+
+using RealWindow = ::testing::Test;
+
+// Case: start-up with a window manager. The screenshot is the README's picture.
+TEST_F(RealWindow, WithWindowManagerMainWindowStandsCentredOnBlackWithFocusOnV0Slider)
+{
+    XSession session(true);
+    Program program(session, g_program);
+    ASSERT_TRUE(program.Started());
+    const std::optional<WindowInfo> main = program.WaitForMainWindow();
+    ASSERT_TRUE(main) << "no 800x600 window appeared";
+    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
+
+    const QImage shot = WaitForLayout(session);
+    ASSERT_FALSE(shot.isNull());
+    shot.save("window_wm.png");
+    EXPECT_EQ(LayoutProblems(shot), "");
+
+    WaitUntil([&] { return session.FocusedWindow() == main->id && session.ActiveWindow() == main->id; });
+    EXPECT_EQ(session.FocusedWindow(), main->id);
+    EXPECT_EQ(session.ActiveWindow(), main->id);
+    EXPECT_TRUE(RightKeyMovesV0Slider(session));
+}
+
+TEST_F(RealWindow, WithWindowManagerClickOnBackdropBringsMainWindowBackWithFocus)
+{
+    XSession session(true);
+    Program program(session, g_program);
+    ASSERT_TRUE(program.Started());
+    const std::optional<WindowInfo> main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    ExpectBackdropClickKeepsMainWindowInFront(session, *main, true);
+    EXPECT_TRUE(program.Running());
+}
+
+TEST_F(RealWindow, WithWindowManagerCloseIconEndsProgramWithExitCodeZero)
+{
+    XSession session(true);
+    Program program(session, g_program);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    ASSERT_EQ(LayoutProblems(WaitForLayout(session)), "");
+    session.Click(kCloseIconPoint);
+    EXPECT_EQ(program.WaitForExitCode(), 0);
+}
+
+// Openbox's Close (Alt+F4) sends WM_DELETE_WINDOW when the window takes
+// part in that protocol and kills the client otherwise; exit code 0 and the
+// protocol check together show the polite route was taken.
+TEST_F(RealWindow, WithWindowManagerWindowManagerCloseEndsProgramWithoutWindowReappearing)
+{
+    XSession session(true);
+    Program program(session, g_program);
+    ASSERT_TRUE(program.Started());
+    const std::optional<WindowInfo> main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(LayoutProblems(WaitForLayout(session)), "");
+    EXPECT_TRUE(session.Tool("xprop", {"-id", main->id, "WM_PROTOCOLS"}).out.contains("WM_DELETE_WINDOW"));
+    // Openbox applies Alt+F4 to the focused window.
+    WaitUntil([&] { return session.ActiveWindow() == main->id; });
+    ASSERT_EQ(session.ActiveWindow(), main->id);
+
+    session.Key("alt+F4");
+    bool gone = false;
+    int screenshots = 0;
+    bool reappeared = false;
+    WaitUntil([&] {
+        const QImage shot = session.Screenshot();
+        if (!shot.isNull()) {
+            ++screenshots;
+            const bool shown = MainWindowShown(shot);
+            reappeared = reappeared || (gone && shown);
+            gone = gone || !shown;
+        }
+        return !program.Running();
+    });
+    EXPECT_FALSE(reappeared) << "the main window showed again after it had disappeared";
+    EXPECT_EQ(program.WaitForExitCode(0), 0);
+    RecordProperty("screenshots_while_closing", screenshots);
+}
+
+// Case: no window manager at all. Qt's maximise alone does nothing here, so
+// this is where a backdrop that does not cover the screen shows.
+TEST_F(RealWindow, WithoutWindowManagerBackdropCoversScreenAndMainWindowStaysInFront)
+{
+    XSession session(false);
+    Program program(session, g_program);
+    ASSERT_TRUE(program.Started());
+    const std::optional<WindowInfo> main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
+    const QImage shot = WaitForLayout(session);
+    ASSERT_FALSE(shot.isNull());
+    shot.save("window_bare.png");
+    EXPECT_EQ(LayoutProblems(shot), "");
+
+    ExpectBackdropClickKeepsMainWindowInFront(session, *main, false);
+
+    session.Click(kCloseIconPoint);
+    EXPECT_EQ(program.WaitForExitCode(), 0);
+}
+
+// Case: the main window's description is damaged. Only the exception box
+// shows; after OK the program ends with exit code 0.
+TEST_F(RealWindow, BrokenFormShowsOnlyExceptionBoxAndExitsZero)
+{
+    XSession session(true);
+    Program program(session, g_brokenProgram);
+    ASSERT_TRUE(program.Started());
+    std::vector<WindowInfo> windows;
+    ASSERT_TRUE(WaitUntil([&] {
+        windows = program.VisibleWindows();
+        return !windows.empty() || !program.Running();
+    })) << "no window appeared";
+    ASSERT_EQ(windows.size(), 1u);
+    const WindowInfo box = windows.front();
+    EXPECT_LT(box.rect.width(), kMainRect.width());
+    EXPECT_LT(box.rect.height(), kMainRect.height());
+    EXPECT_EQ(session.Xdotool({"getwindowname", box.id}).out, "Kvarlet");
+
+    // The box has been painted once something other than the white root
+    // shows where it stands.
+    QImage shot;
+    WaitUntil([&] {
+        shot = session.Screenshot();
+        return !shot.isNull() && InkBox(shot, box.rect.intersected(kScreen), qRgb(255, 255, 255)).isValid();
+    });
+    ASSERT_FALSE(shot.isNull());
+    shot.save("broken_form.png");
+    // No backdrop: the corners show the root window, not black.
+    for (const QPoint& corner : {QPoint(0, 0), QPoint(1279, 0), QPoint(0, 1023), QPoint(1279, 1023)})
+        EXPECT_NE(shot.pixel(corner), kBlack) << corner.x() << ", " << corner.y();
+    EXPECT_FALSE(MainWindowShown(shot));
+
+    session.Xdotool({"windowactivate", "--sync", box.id});
+    session.Key("Return");
+    bool mainWindowShown = false;
+    WaitUntil([&] {
+        for (const WindowInfo& w : program.VisibleWindows())
+            mainWindowShown = mainWindowShown || w.rect.width() >= kMainRect.width();
+        return !program.Running();
+    });
+    EXPECT_FALSE(mainWindowShown) << "a large window showed after the box was dismissed";
+    EXPECT_EQ(program.WaitForExitCode(0), 0);
+}
+
+// What the screen shows of the program at one resolution.
+struct ResolutionLook {
+    std::string layoutProblems;
+    QRect boat;            // the ink of the boat picture, client coordinates
+    QRect axisNumber;      // the ink of the velocity axis's top number "50"
+    QImage storedFontText; // labels with pixel-sized fonts, which must not scale
+};
+
+ResolutionLook LookAt(int dpi)
+{
+    XSession session(true, dpi);
+    Program program(session, g_program);
+    ResolutionLook look;
+    if (!program.Started() || !program.WaitForMainWindow()) {
+        look.layoutProblems = "the program did not show its window";
+        return look;
+    }
+    const QImage shot = WaitForLayout(session);
+    if (shot.isNull()) {
+        look.layoutProblems = "no screenshot";
+        return look;
+    }
+    shot.save(QString("window_%1ppi.png").arg(dpi));
+    look.layoutProblems = LayoutProblems(shot);
+    const QImage client = shot.copy(kMainRect);
+    // The boat stands at client y 37, centred on x 400, its hull in the band
+    // (y 97..127). Beside it in x 200..619 nothing else is drawn, except
+    // the title banner down to y 42 left of x 335.
+    look.boat = InkBox(client, QRect(335, 37, 285, 7), kWindowColour)
+        | InkBox(client, QRect(200, 44, 420, 52), kWindowColour)
+        | InkBox(client, QRect(200, 97, 420, 31), kTeal);
+    // Left of the velocity panel (x 36) only the axis numbers are drawn;
+    // "50" is centred on client y 212.
+    look.axisNumber = InkBox(client, QRect(0, 185, 35, 55), kWindowColour);
+    // Label1, Label2, Label4, lblV, lblA, lblAindex and Label5.
+    look.storedFontText = client.copy(QRect(0, 486, 660, 44));
+    return look;
+}
+
+// Case: 120 pixels per inch. The window is not scaled, but the boat (a
+// metafile) and the point-sized axis numbers follow the screen.
+TEST_F(RealWindow, At120PpiWindowKeepsItsSizeWhileBoatAndAxisNumbersGrow)
+{
+    const ResolutionLook at96 = LookAt(96);
+    const ResolutionLook at120 = LookAt(120);
+    EXPECT_EQ(at96.layoutProblems, "");
+    EXPECT_EQ(at120.layoutProblems, "");
+    ASSERT_TRUE(at96.boat.isValid());
+    ASSERT_TRUE(at120.boat.isValid());
+
+    // At 96 ppi the picture is 143×70 at (400 - 143/2, 37) = (329, 37), and
+    // its drawing reaches the picture's left and bottom edges.
+    EXPECT_EQ(at96.boat.left(), 329) << Describe(at96.boat);
+    EXPECT_EQ(at96.boat.bottom(), 37 + 70 - 1) << Describe(at96.boat);
+    // At 120 ppi it is 178×87 at (400 - 178/2, 37) = (311, 37): the same
+    // drawing, stretched by 178/143 and 87/70 from the picture's corner
+    // (within a pixel and a half for the rasterising of its edges).
+    const double sx = 178.0 / 143.0, sy = 87.0 / 70.0;
+    const std::string sizes = Describe(at96.boat) + " at 96 ppi, " + Describe(at120.boat) + " at 120";
+    EXPECT_NEAR(at120.boat.left(), 311 + (at96.boat.left() - 329) * sx, 1.5) << sizes;
+    EXPECT_NEAR(at120.boat.right() + 1, 311 + (at96.boat.right() + 1 - 329) * sx, 1.5) << sizes;
+    EXPECT_NEAR(at120.boat.top(), 37 + (at96.boat.top() - 37) * sy, 1.5) << sizes;
+    EXPECT_NEAR(at120.boat.bottom() + 1, 37 + (at96.boat.bottom() + 1 - 37) * sy, 1.5) << sizes;
+
+    // 14 points: a 19 px font at 96 ppi, 23 px at 120; the digits' ink
+    // grows with it.
+    ASSERT_TRUE(at96.axisNumber.isValid());
+    ASSERT_TRUE(at120.axisNumber.isValid());
+    EXPECT_NEAR(at120.axisNumber.height(), at96.axisNumber.height() * 120.0 / 96.0, 1.0)
+        << Describe(at96.axisNumber) << " at 96 ppi, " << Describe(at120.axisNumber) << " at 120";
+
+    EXPECT_TRUE(at96.storedFontText == at120.storedFontText) << "labels with stored pixel fonts changed";
+}
+
+} // namespace

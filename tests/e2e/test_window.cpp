@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -152,10 +155,15 @@ struct ToolResult {
 // A child process that is ended, if still running, when it goes out of scope.
 class Child {
 public:
-    Child() = default;
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child() { Stop(); }
+
+    Child()
+    {
+        // Also ended when the test itself is killed (say, by ctest's timeout).
+        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
 
     QProcess& Process() { return process_; }
     qint64 Pid() const { return process_.processId(); }

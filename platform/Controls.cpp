@@ -417,18 +417,17 @@ TGraphicControl* TWinControl::GraphicControlAt(const QPoint& pos) const
     return nullptr;
 }
 
-void TWinControl::PaintControls(QPainter& painter, const QRect& region)
+void TWinControl::PaintControls(QPainter& painter, const QRegion& region)
 {
     for (TControl* c : controls_) {
         auto* g = dynamic_cast<TGraphicControl*>(c);
         if (!g || !g->Visible())
             continue;
         const QRect bounds = g->BoundsRect();
-        const QRect clip = bounds & region;
-        if (clip.isEmpty())
+        if (!region.intersects(bounds))
             continue;
         painter.save();
-        painter.setClipRect(clip);
+        painter.setClipRegion(region & bounds);
         painter.translate(bounds.topLeft());
         InvokeHandler([&] { g->Paint(painter); });
         painter.restore();
@@ -562,7 +561,7 @@ bool TCustomControl::WidgetEvent(QEvent* event, const std::function<bool()>& bas
         canvas_.SetPainter(&painter);
         Deliver(WM_PAINT, 0, 0);
         canvas_.SetPainter(nullptr);
-        PaintControls(painter, static_cast<QPaintEvent*>(event)->rect());
+        PaintControls(painter, static_cast<QPaintEvent*>(event)->region());
         return true;
     }
     case QEvent::MouseMove: {

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -179,8 +180,9 @@ protected:
     void EnabledChanged() override;
     void FontChanged() override;
     void ColorChanged() override;
-    // Paints the windowless children that intersect `region` (client coordinates).
-    void PaintControls(QPainter& painter, const QRect& region);
+    // Paints the windowless children inside `region` (client coordinates),
+    // only there: a step that changes a few small areas repaints only them.
+    void PaintControls(QPainter& painter, const QRegion& region);
     // Shared by the windows that host windowless children: paint, clicks and cursor.
     bool HostEvent(QEvent* event, const std::function<bool()>& base);
     void ApplyTabOrder();

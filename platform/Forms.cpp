@@ -162,9 +162,11 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
 {
     switch (event->type()) {
     case QEvent::Paint: {
-        const QRect region = static_cast<QPaintEvent*>(event)->rect();
+        const QRegion& region = static_cast<QPaintEvent*>(event)->region();
         QPainter painter(widget_);
-        painter.fillRect(region, ToQColor(color_));
+        const QColor background = ToQColor(color_);
+        for (const QRect& r : region)
+            painter.fillRect(r, background);
         PaintControls(painter, region);
         return true;
     }

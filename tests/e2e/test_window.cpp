@@ -7,7 +7,6 @@
 // Screenshots of the main cases are saved in the working directory.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -20,7 +19,6 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -44,6 +42,7 @@ const QRect kScreen(0, 0, 1280, 1024);
 const QRect kMainRect(240, 212, 800, 600);
 
 const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255); // the root window (Xvfb -wr)
 const QRgb kWindowColour = qRgb(247, 247, 239);
 const QRgb kTeal = qRgb(0, 153, 153);
 
@@ -74,6 +73,22 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
             return false;
         QThread::msleep(kPollMs);
     }
+}
+
+// Like WaitUntil, but `state` must hold for `steadyMs` without a break: a
+// window manager may still be raising or focusing windows for a moment.
+bool WaitUntilSteady(const std::function<bool()>& state, int steadyMs = 700)
+{
+    QElapsedTimer steady;
+    return WaitUntil([&] {
+        if (!state()) {
+            steady.invalidate();
+            return false;
+        }
+        if (!steady.isValid())
+            steady.start();
+        return steady.elapsed() >= steadyMs;
+    });
 }
 
 std::string Describe(QRgb c)
@@ -155,15 +170,14 @@ struct ToolResult {
 // A child process that is ended, if still running, when it goes out of scope.
 class Child {
 public:
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
-
     Child()
     {
         // Also ended when the test itself is killed (say, by ctest's timeout).
         process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
 
     QProcess& Process() { return process_; }
     qint64 Pid() const { return process_.processId(); }
@@ -223,7 +237,7 @@ public:
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + "\n") < 0)
             throw std::runtime_error("cannot write the X resources");
         file.close();
-        if (!Tool("xrdb", {"-merge", resources}).ok)
+        if (!Tool("xrdb", {"-nocpp", "-merge", resources}).ok)
             throw std::runtime_error("xrdb -merge failed");
 
         if (withWindowManager)
@@ -358,6 +372,10 @@ public:
 
     ~Program()
     {
+        if (::testing::Test::HasFailure() && child_.Running()) {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            session_.Screenshot(QString("%1_failure.png").arg(test->name()));
+        }
         child_.Stop();
         if (::testing::Test::HasFailure()) {
             QFile log(log_);
@@ -424,13 +442,20 @@ private:
 };
 
 // Takes screenshots until the backdrop and the main window are both in
-// place (or the time is up) and returns the last one.
-QImage WaitForLayout(const XSession& session)
+// place (or the time is up) and returns the last one. Notes in
+// `mainBeforeBackdrop` whether a screenshot caught the main window while
+// the (white) root window still showed in a corner of the screen.
+QImage WaitForLayout(const XSession& session, bool* mainBeforeBackdrop = nullptr)
 {
     QImage shot;
     WaitUntil([&] {
         shot = session.Screenshot();
-        return !shot.isNull() && LayoutProblems(shot).empty();
+        if (shot.isNull())
+            return false;
+        if (mainBeforeBackdrop && MainWindowShown(shot))
+            for (const QPoint& corner : {QPoint(0, 0), QPoint(1279, 0), QPoint(0, 1023), QPoint(1279, 1023)})
+                *mainBeforeBackdrop = *mainBeforeBackdrop || shot.pixel(corner) == kWhite;
+        return LayoutProblems(shot).empty();
     });
     return shot;
 }
@@ -474,7 +499,7 @@ void ExpectBackdropClickKeepsMainWindowInFront(const XSession& session, const Wi
     ASSERT_EQ(LayoutProblems(before), "");
     session.Click(kBlackAreaPoint);
     QImage after;
-    const bool restored = WaitUntil([&] {
+    const bool restored = WaitUntilSteady([&] {
         after = session.Screenshot();
         return !after.isNull() && LayoutProblems(after).empty()
             && MainWindowLook(after) == MainWindowLook(before)
@@ -498,14 +523,16 @@ TEST_F(RealWindow, WithWindowManagerMainWindowStandsCentredOnBlackWithFocusOnV0S
     XSession session(true);
     Program program(session, g_program);
     ASSERT_TRUE(program.Started());
-    const std::optional<WindowInfo> main = program.WaitForMainWindow();
-    ASSERT_TRUE(main) << "no 800x600 window appeared";
-    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
-
-    const QImage shot = WaitForLayout(session);
+    bool mainBeforeBackdrop = false;
+    const QImage shot = WaitForLayout(session, &mainBeforeBackdrop);
     ASSERT_FALSE(shot.isNull());
     shot.save("window_wm.png");
     EXPECT_EQ(LayoutProblems(shot), "");
+    EXPECT_FALSE(mainBeforeBackdrop) << "the main window showed before the backdrop covered the screen";
+
+    const std::optional<WindowInfo> main = program.WaitForMainWindow();
+    ASSERT_TRUE(main) << "no 800x600 window appeared";
+    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
 
     WaitUntil([&] { return session.FocusedWindow() == main->id && session.ActiveWindow() == main->id; });
     EXPECT_EQ(session.FocusedWindow(), main->id);
@@ -577,13 +604,16 @@ TEST_F(RealWindow, WithoutWindowManagerBackdropCoversScreenAndMainWindowStaysInF
     XSession session(false);
     Program program(session, g_program);
     ASSERT_TRUE(program.Started());
-    const std::optional<WindowInfo> main = program.WaitForMainWindow();
-    ASSERT_TRUE(main);
-    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
-    const QImage shot = WaitForLayout(session);
+    bool mainBeforeBackdrop = false;
+    const QImage shot = WaitForLayout(session, &mainBeforeBackdrop);
     ASSERT_FALSE(shot.isNull());
     shot.save("window_bare.png");
     EXPECT_EQ(LayoutProblems(shot), "");
+    EXPECT_FALSE(mainBeforeBackdrop) << "the main window showed before the backdrop covered the screen";
+
+    const std::optional<WindowInfo> main = program.WaitForMainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
 
     ExpectBackdropClickKeepsMainWindowInFront(session, *main, false);
 
@@ -614,7 +644,7 @@ TEST_F(RealWindow, BrokenFormShowsOnlyExceptionBoxAndExitsZero)
     QImage shot;
     WaitUntil([&] {
         shot = session.Screenshot();
-        return !shot.isNull() && InkBox(shot, box.rect.intersected(kScreen), qRgb(255, 255, 255)).isValid();
+        return !shot.isNull() && InkBox(shot, box.rect.intersected(kScreen), kWhite).isValid();
     });
     ASSERT_FALSE(shot.isNull());
     shot.save("broken_form.png");

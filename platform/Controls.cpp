@@ -68,8 +68,10 @@ void TFont::Assign(const TFont& other)
     Changed();
 }
 
-QFont TFont::ToQFont() const
+const QFont& TFont::ToQFont() const
 {
+    if (cached_)
+        return *cached_;
     // The design's faces map to the embedded metric-compatible fonts, so
     // text measures the same on every machine.
     QString family = QString::fromStdString(name_);
@@ -81,7 +83,8 @@ QFont TFont::ToQFont() const
     font.setItalic(style_.Italic);
     font.setUnderline(style_.Underline);
     font.setStrikeOut(style_.StrikeOut);
-    return font;
+    cached_ = font;
+    return *cached_;
 }
 
 // ---- TControl --------------------------------------------------------------

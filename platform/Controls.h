@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TWinControl;
@@ -45,11 +46,13 @@ public:
     void SetStyle(const TFontStyles& style) { style_ = style; Changed(); }
     void Assign(const TFont& other);
 
-    QFont ToQFont() const;
+    // Built once per change: captions are measured and drawn on every step.
+    const QFont& ToQFont() const;
     std::function<void()> OnChange;
 
 private:
-    void Changed() { if (OnChange) OnChange(); }
+    void Changed() { cached_.reset(); if (OnChange) OnChange(); }
+    mutable std::optional<QFont> cached_;
     String name_ = "MS Sans Serif";
     int height_ = -11;
     TColor color_ = clWindowText;

@@ -102,7 +102,15 @@ private:
             if (pos_ >= s_.size())
                 Fail("'end' expected for object " + obj.name);
             if (PeekWord("end")) { pos_ += 3; return obj; }
-            if (PeekWord("object")) { obj.children.push_back(Object()); continue; }
+            if (PeekWord("object")) {
+                // A bound on nesting keeps a damaged description from
+                // exhausting the stack.
+                if (++depth_ > kMaxDepth)
+                    Fail("objects nested more than " + std::to_string(kMaxDepth) + " deep");
+                obj.children.push_back(Object());
+                --depth_;
+                continue;
+            }
             if (PeekWord("inherited") || PeekWord("inline"))
                 Fail("inherited and inline objects are not supported");
             DfmProperty p;
@@ -232,8 +240,10 @@ private:
         return out;
     }
 
+    static constexpr int kMaxDepth = 32;
     std::string_view s_;
     const String& source_;
+    int depth_ = 0;
     size_t pos_ = 0;
     int line_ = 1;
 };

@@ -64,6 +64,15 @@ TEST(Dfm, ErrorsNameTheDescriptionLineAndProblem)
         {"object A: TA\nend\nend\n", "TEST, line 3: unexpected text after the final 'end'"},
         {"object A: TA\n  X = @\nend\n", "TEST, line 2: unexpected character '@'"},
     };
+    String deep;
+    for (int i = 0; i < 40; i++)
+        deep += "object A" + std::to_string(i) + ": TA\n";
+    try {
+        ParseDfm(deep, "TEST");
+        ADD_FAILURE() << "accepted 40 levels";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message, "TEST, line 34: objects nested more than 32 deep");
+    }
     for (const auto& c : cases) {
         try {
             ParseDfm(c.text, "TEST");

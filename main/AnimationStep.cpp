@@ -11,30 +11,23 @@ void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
     // The strip: cleared, then the arrows from the boat's centre.
     ClearStrip();
     const int x = Trunc(static_cast<Extended>(ClientWidth() / 2) + (static_cast<Extended>(s) * stripScale[scaleSet]) * 0.1L);
-    if (v != 0) {
-        lblSV->SetVisible(true);
-        if (v > 0)
-            lblSV->SetLeft(x - 3 - lblSV->Width());
-        else
-            lblSV->SetLeft(x + 3);
-        imgPaint->Canvas()->Pen.Color = clRed;
-        const int xe = Trunc(x + (static_cast<Extended>(v) * stripScale[scaleSet]) * 0.1L);
-        DrawArrow(imgPaint->Canvas(), TPoint(x, 10), TPoint(xe, 10));
-    } else {
-        lblSV->SetVisible(false);
-    }
-    if (accel != 0) {
-        lblSA->SetVisible(true);
-        if (accel > 0)
-            lblSA->SetLeft(x - 3 - lblSA->Width());
-        else
-            lblSA->SetLeft(x + 3);
-        imgPaint->Canvas()->Pen.Color = clGreen;
-        const int xe = Trunc(x + (static_cast<Extended>(accel) * stripScale[scaleSet]) * 0.1L);
-        DrawArrow(imgPaint->Canvas(), TPoint(x, 30), TPoint(xe, 30));
-    } else {
-        lblSA->SetVisible(false);
-    }
+    // One arrow with its letter: behind the arrow, whichever way it points.
+    const auto vector = [&](double value, TLabel* letter, TColor colour, int row) {
+        if (value != 0) {
+            letter->SetVisible(true);
+            if (value > 0)
+                letter->SetLeft(x - 3 - letter->Width());
+            else
+                letter->SetLeft(x + 3);
+            imgPaint->Canvas()->Pen.Color = colour;
+            const int xe = Trunc(x + (static_cast<Extended>(value) * stripScale[scaleSet]) * 0.1L);
+            DrawArrow(imgPaint->Canvas(), TPoint(x, row), TPoint(xe, row));
+        } else {
+            letter->SetVisible(false);
+        }
+    };
+    vector(v, lblSV, clRed, 10);
+    vector(accel, lblSA, clGreen, 30);
 
     ExtendTraces(v, s);
     lblVakt->SetCaption(Format("%1.0f km/h", v));

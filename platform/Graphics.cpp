@@ -53,6 +53,15 @@ QImage DecodeImage(std::span<const std::uint8_t> bytes, const char* format, cons
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// Unscaled where the sizes match: the fast path of every repaint.
+void DrawImage(QPainter& painter, const QRect& dest, const QImage& image)
+{
+    if (dest.size() == image.size())
+        painter.drawImage(dest.topLeft(), image);
+    else
+        painter.drawImage(dest, image);
+}
+
 } // namespace
 
 // ---- TBitmap ---------------------------------------------------------------
@@ -64,10 +73,7 @@ std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> bytes)
 
 void TBitmap::Draw(QPainter& painter, const QRect& dest) const
 {
-    if (dest.size() == image_.size())
-        painter.drawImage(dest.topLeft(), image_);
-    else
-        painter.drawImage(dest, image_);
+    DrawImage(painter, dest, image_);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const
@@ -105,10 +111,7 @@ std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(std::span<const std::uint8_t> 
 
 void TJPEGImage::Draw(QPainter& painter, const QRect& dest) const
 {
-    if (dest.size() == image_.size())
-        painter.drawImage(dest.topLeft(), image_);
-    else
-        painter.drawImage(dest, image_);
+    DrawImage(painter, dest, image_);
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const

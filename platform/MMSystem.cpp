@@ -13,6 +13,88 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+
+// Qt 6.4's PulseAudio engine tears its server connection down from a static
+// destructor without holding the lock of the pulse thread that still runs,
+// and libpulse then aborts now and then at exit (seen here as assertion
+// failures in mainloop.c, a few runs in a hundred). The engine and its loop
+// are private to Qt, so the loop is recognised where libpulse creates it:
+// these two definitions take the place of libpulse's for the whole program
+// and pass every call on. When the application object goes, the layer
+// stops the loop threads (stopPulseThreads below); the engine's later
+// teardown then runs on one thread, as libpulse requires.
+extern "C" {
+struct pa_threaded_mainloop;
+pa_threaded_mainloop* pa_threaded_mainloop_new(void);
+void pa_threaded_mainloop_free(pa_threaded_mainloop* m);
+}
+
+namespace {
+
+template <class F>
+F realPulse(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// Never destroyed: the engine frees its loop after static destruction began.
+std::mutex& pulseLoopsLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::vector<pa_threaded_mainloop*>& pulseLoops()
+{
+    static auto* loops = new std::vector<pa_threaded_mainloop*>;
+    return *loops;
+}
+
+void stopPulseThreads()
+{
+    using Stop = void (*)(pa_threaded_mainloop*);
+    static const auto stop = realPulse<Stop>("pa_threaded_mainloop_stop");
+    std::lock_guard guard(pulseLoopsLock());
+    if (stop != nullptr)
+        for (pa_threaded_mainloop* m : pulseLoops())
+            stop(m); // joins the thread; a second stop by the owner does nothing
+}
+
+} // namespace
+
+extern "C" pa_threaded_mainloop* pa_threaded_mainloop_new(void)
+{
+    using New = pa_threaded_mainloop* (*)();
+    static const auto real = realPulse<New>("pa_threaded_mainloop_new");
+    pa_threaded_mainloop* m = real != nullptr ? real() : nullptr;
+    if (m != nullptr) {
+        std::lock_guard guard(pulseLoopsLock());
+        pulseLoops().push_back(m);
+    }
+    return m;
+}
+
+extern "C" void pa_threaded_mainloop_free(pa_threaded_mainloop* m)
+{
+    using Free = void (*)(pa_threaded_mainloop*);
+    static const auto real = realPulse<Free>("pa_threaded_mainloop_free");
+    {
+        std::lock_guard guard(pulseLoopsLock());
+        auto& loops = pulseLoops();
+        loops.erase(std::remove(loops.begin(), loops.end(), m), loops.end());
+    }
+    if (real != nullptr)
+        real(m);
+}
+#else
+namespace {
+void stopPulseThreads() {}
+} // namespace
+#endif
 
 namespace {
 
@@ -44,6 +126,8 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+void registerCleanup();
+
 // The default output: a QAudioSink on the default device, pulling from the
 // source on the GUI thread, so once stop() has returned nothing reads it.
 class QtSoundOutput final : public platform::SoundOutput {
@@ -51,6 +135,8 @@ public:
     bool start(const QAudioFormat& format, QIODevice* source) override
     {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        // Qt's audio engine exists from here on; it must be quieted at quit.
+        registerCleanup();
         if (device.isNull()) {
             qCDebug(lcSound) << "no audio output device";
             return false;
@@ -113,6 +199,16 @@ void releaseAtQuit()
     Player& p = player();
     p.qtOutput.reset();
     p.cleanupRegistered = false;
+    stopPulseThreads();
+}
+
+void registerCleanup()
+{
+    Player& p = player();
+    if (!p.cleanupRegistered && QCoreApplication::instance() != nullptr) {
+        qAddPostRoutine(releaseAtQuit);
+        p.cleanupRegistered = true;
+    }
 }
 
 platform::SoundOutput& currentOutput()
@@ -171,10 +267,6 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
         return FALSE;
     }
     p.playingOn = &output;
-    if (!p.cleanupRegistered) {
-        qAddPostRoutine(releaseAtQuit);
-        p.cleanupRegistered = true;
-    }
     return TRUE;
 }
 

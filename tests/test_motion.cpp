@@ -49,7 +49,7 @@ protected:
 const QRgb windowColour = qRgb(247, 247, 239);
 
 // What an arrow with the given head corners looks like on a fresh strip.
-QImage ExpectedArrow(TPoint from, TPoint to, std::initializer_list<TPoint> head, TColor colour)
+QImage ExpectedArrow(TPoint from, TPoint to, std::span<const TPoint> head, TColor colour)
 {
     QImage image(800, 49, QImage::Format_RGB32);
     image.fill(windowColour);
@@ -61,7 +61,7 @@ QImage ExpectedArrow(TPoint from, TPoint to, std::initializer_list<TPoint> head,
     if (head.size()) {
         c.Pen.Style = psClear;
         c.Brush.Color = clBlack;
-        c.Polygon(std::span(head.begin(), head.size()));
+        c.Polygon(head);
     }
     return image;
 }
@@ -168,16 +168,7 @@ TEST_F(Motion, ArrowHeadsPointAlongTheirArrow)
         TCanvas canvas(&image);
         canvas.Pen.Color = clRed;
         f->DrawArrow(&canvas, from, to);
-        QImage expected(800, 49, QImage::Format_RGB32);
-        expected.fill(windowColour);
-        TCanvas reference(&expected);
-        reference.Pen.Color = clRed;
-        reference.Pen.Width = 2;
-        reference.MoveTo(from.x, from.y);
-        reference.LineTo(to.x, to.y);
-        reference.Pen.Style = psClear;
-        reference.Brush.Color = clBlack;
-        reference.Polygon(corners);
+        const QImage expected = ExpectedArrow(from, to, corners, clRed);
         EXPECT_EQ(image, expected) << "direction " << row.d.x << "," << row.d.y;
         EXPECT_EQ(canvas.Pen.Style, psSolid);
         EXPECT_EQ(canvas.Pen.Width, 2);
@@ -213,7 +204,7 @@ TEST_F(Motion, TheStripShowsBothArrowsFromTheBoatsCentre)
         EXPECT_FALSE(f->lblSA->Visible());
         EXPECT_EQ(f->lblSV->Left(), c.letterLeft ? 397 - f->lblSV->Width() : 403);
         if (c.xe != 400)
-            EXPECT_EQ(Strip(), ExpectedArrow({400, 10}, {c.xe, 10}, c.head, clRed));
+            EXPECT_EQ(Strip(), ExpectedArrow({400, 10}, {c.xe, 10}, std::vector<TPoint>(c.head), clRed));
         else
             for (int x = 380; x < 420; x++)
                 EXPECT_NE(Strip().pixel(x, 10), qRgb(0, 0, 0)) << "no head on an arrow without length";

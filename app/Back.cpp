@@ -14,7 +14,9 @@ TfrmBack::TfrmBack(TComponent* Owner) : TForm(Owner)
 // main window always stands in front with the focus.
 void TfrmBack::FormActivate(TObject* /*Sender*/)
 {
-    if (appClosing)
+    // Closing, or the main window already gone (the program can also end
+    // by routes that do not set the flag, such as closing the backdrop).
+    if (appClosing || !frmMain)
         return;
     frmMain->Show();
     frmMain->BringToFront();

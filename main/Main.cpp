@@ -69,6 +69,9 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner)
 
 TfrmMain::~TfrmMain()
 {
+    // From here on the backdrop finds no main window to bring back.
+    if (frmMain == this)
+        frmMain = nullptr;
     for (int i = 0; i < 20; i++) {
         delete axisLabels[i];
         axisLabels[i] = nullptr;

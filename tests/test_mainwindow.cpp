@@ -163,6 +163,15 @@ TEST_F(MainWindowTest, ClosingSetsTheFlagHidesTheWindowAndAsksToQuit)
     EXPECT_FALSE(f->Visible());
 }
 
+TEST_F(MainWindowTest, TheBackdropLeavesAMainWindowThatIsGoneAlone)
+{
+    ShowLikeTheProgram();
+    delete frmMain;
+    EXPECT_EQ(frmMain, nullptr);
+    frmBack->FormActivate(frmBack); // as an activation during the exit would
+    EXPECT_TRUE(g_handlerExceptions.empty());
+}
+
 TEST_F(MainWindowTest, TheCloseIconEndsTheProgramAndLeavesTheWindowShown)
 {
     ShowLikeTheProgram();

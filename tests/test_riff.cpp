@@ -2,6 +2,7 @@
 // ones, and that every kind of bad one is refused with a message that says
 // what is wrong.
 #include "platform/RiffWave.h"
+#include "support/RiffBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,43 +20,7 @@ using platform::WaveFormat;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& b, std::uint32_t v)
-{
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
-// A chunk with the pad byte an odd body needs (unless told not to add it).
-// declared overrides the size field, for chunks that lie about their size.
-Bytes chunk(std::string_view id, const Bytes& body, std::optional<std::uint32_t> declared = {}, bool pad = true)
-{
-    Bytes b(id.begin(), id.end());
-    put32(b, declared.value_or(std::uint32_t(body.size())));
-    b.insert(b.end(), body.begin(), body.end());
-    if (pad && body.size() % 2 != 0)
-        b.push_back(0);
-    return b;
-}
-
-Bytes fmtBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
-{
-    const std::uint16_t align = std::uint16_t(channels * bits / 8);
-    Bytes b;
-    put16(b, tag);
-    put16(b, channels);
-    put32(b, rate);
-    put32(b, rate * align);
-    put16(b, align);
-    put16(b, bits);
-    return b;
-}
+using namespace riff;
 
 Bytes pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) { return chunk("fmt ", fmtBody(1, channels, rate, bits)); }
 

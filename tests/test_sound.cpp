@@ -6,6 +6,8 @@
 #include "platform/MMSystem.h"
 #include "platform/Resources.h"
 #include "platform/RiffWave.h"
+#include "support/RecordingOutput.h"
+#include "support/RiffBuilder.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -26,52 +28,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// Pulls samples the way a sink does, and remembers what it was given.
-class RecordingOutput : public platform::SoundOutput {
-public:
-    bool start(const QAudioFormat& f, QIODevice* s) override
-    {
-        ++starts;
-        if (refuse)
-            return false;
-        format = f;
-        source = s;
-        return true;
-    }
-    void stop() override
-    {
-        ++stops;
-        source = nullptr;
-    }
-    QByteArray pull(qint64 n) { return source ? source->read(n) : QByteArray(); }
-
-    bool refuse = false;
-    int starts = 0;
-    int stops = 0;
-    QAudioFormat format;
-    QPointer<QIODevice> source;
-};
-
-void put16(Bytes& b, std::uint32_t v)
-{
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-void putChunk(Bytes& b, const char* id, const Bytes& body)
-{
-    b.insert(b.end(), id, id + 4);
-    put32(b, std::uint32_t(body.size()));
-    b.insert(b.end(), body.begin(), body.end());
-    if (body.size() % 2)
-        b.push_back(0);
-}
+using namespace riff;
 
 // 16-bit mono at 8000 Hz: a metadata chunk, fmt, an odd chunk, data, and
 // a metadata chunk; the samples count up from 1, so where a read starts shows.
@@ -80,23 +37,17 @@ constexpr std::size_t kDataOffset = 12 + 14 + 24 + 12 + 8;
 
 Bytes testImage(std::uint16_t formatTag = 1)
 {
-    Bytes fmt;
-    put16(fmt, formatTag);
-    put16(fmt, 1);
-    put32(fmt, 8000);
-    put32(fmt, 16000);
-    put16(fmt, 2);
-    put16(fmt, 16);
+    const Bytes fmt = fmtBody(formatTag, 1, 8000, 16);
     Bytes samples;
     for (std::size_t i = 1; i <= kFrames; ++i)
         put16(samples, std::uint32_t(i));
 
     Bytes body = {'W', 'A', 'V', 'E'};
-    putChunk(body, "LIST", {'I', 'N', 'F', 'O', 'x', 'y'});
-    putChunk(body, "fmt ", fmt);
-    putChunk(body, "junk", {1, 2, 3});
-    putChunk(body, "data", samples);
-    putChunk(body, "LIST", {'I', 'N', 'F', 'O'});
+    append(body, chunk("LIST", {'I', 'N', 'F', 'O', 'x', 'y'}));
+    append(body, chunk("fmt ", fmt));
+    append(body, chunk("junk", {1, 2, 3}));
+    append(body, chunk("data", samples));
+    append(body, chunk("LIST", {'I', 'N', 'F', 'O'}));
     Bytes image = {'R', 'I', 'F', 'F'};
     put32(image, std::uint32_t(body.size()));
     image.insert(image.end(), body.begin(), body.end());

@@ -18,8 +18,9 @@
 # default.pa, so no hardware, D-Bus or X11 modules; the native protocol is
 # loaded by hand with anonymous auth on a socket of our own; exit on idle
 # and client-requested exit are off, so only "stop" ends it. The monitor is
-# recorded with parec into a raw file: parecord's own WAV writing was seen to
-# drop the first second of a recording.
+# recorded with parec into a raw file (parecord's own WAV writing was seen to
+# drop the start of a recording), while a stream of silence keeps the sink
+# running.
 set -eu
 
 usage() {
@@ -59,9 +60,10 @@ start)
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
     chmod 700 "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH"
     rm -f "$socket"
-    pulseaudio --daemonize=no --system=false -n --use-pid-file=false \
+    pulseaudio --daemonize=no --system=false -n --use-pid-file=false --disable-shm=yes \
+        --high-priority=yes --realtime=yes \
         --exit-idle-time=-1 --disallow-exit --log-target=stderr --log-level=notice \
-        --load="module-null-sink sink_name=kvnull rate=44100 channels=1" \
+        --load="module-null-sink sink_name=kvnull rate=44100 channels=2" \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
         >"$dir/pulse.log" 2>&1 </dev/null &
     echo $! >"$dir/pulse.pid"
@@ -81,27 +83,42 @@ start)
 record)
     [ $# -eq 2 ] || usage
     alive "$dir/pulse.pid" || { echo "$0: no server runs in $dir" >&2; exit 1; }
-    stop_pid "$dir/parec.pid" INT
+    stop_pid "$dir/parec.pid" TERM
+    stop_pid "$dir/keeper.pid" TERM
+    # An idle null sink renders nothing, and its monitor then delivers time
+    # in bursts with gaps; a stream of silence keeps it running in real time.
+    pacat --playback --device=kvnull --rate=44100 --channels=1 --format=s16le --latency-msec=20 \
+        </dev/zero >/dev/null 2>"$dir/keeper.log" &
+    echo $! >"$dir/keeper.pid"
     parec --device=kvnull.monitor --rate=44100 --channels=1 --format=s16le --latency-msec=20 \
         >"$dir/record.raw" 2>"$dir/parec.log" </dev/null &
     echo $! >"$dir/parec.pid"
-    # Recording starts once the stream is connected; wait for it.
+    # The monitor delivers in fits while the streams settle: return once the
+    # recording has grown steadily for half a second (or give up after 10 s).
     i=0
-    until pactl list short source-outputs 2>/dev/null | grep -q .; do
+    last=-1
+    steady=0
+    while [ $steady -lt 5 ]; do
         i=$((i + 1))
-        [ $i -lt 50 ] || { echo "$0: the recording did not start" >&2; cat "$dir/parec.log" >&2; exit 1; }
+        [ $i -lt 100 ] || { echo "$0: the recording did not start" >&2; cat "$dir/parec.log" >&2; exit 1; }
         sleep 0.1
+        size=$(wc -c <"$dir/record.raw")
+        # 0.1 s is 8,820 bytes; count a tick in which at least half arrived.
+        if [ "$last" -ge 0 ] && [ $((size - last)) -ge 4410 ]; then steady=$((steady + 1)); else steady=0; fi
+        last=$size
     done
     ;;
 stop-record)
     [ $# -eq 3 ] || usage
-    stop_pid "$dir/parec.pid" INT
+    stop_pid "$dir/parec.pid" TERM
+    stop_pid "$dir/keeper.pid" TERM
     [ -f "$dir/record.raw" ] || { echo "$0: nothing was recorded in $dir" >&2; exit 1; }
     sox -R -t raw -r 44100 -e signed-integer -b 16 -c 1 "$dir/record.raw" "$3"
     ;;
 stop)
     [ $# -eq 2 ] || usage
-    stop_pid "$dir/parec.pid" INT
+    stop_pid "$dir/parec.pid" TERM
+    stop_pid "$dir/keeper.pid" TERM
     stop_pid "$dir/pulse.pid" TERM
     rm -f "$socket"
     ;;

@@ -6,7 +6,8 @@ the first seconds of both by level and by correlation.
     wav_match.py REFERENCE.wav RECORDING.wav [--seconds 3] [--min-corr 0.9]
                  [--max-level-db 3] [--stopped-after T]
 
---stopped-after T also checks that the recording falls silent at most
+The opening quarter second must match on its own, so a sound that starts
+late or loses its beginning fails. --stopped-after T also checks that the recording falls silent at most
 --latency seconds (default 0.5) after T seconds of the reference were heard,
 and stays silent to its end.
 
@@ -101,14 +102,18 @@ def main():
 
     n = min(int(args.seconds * rate), len(ref), len(rec) - start)
     corr = correlation(ref[:n], rec[start:start + n])
+    # The opening quarter second on its own: a sound that began late or
+    # lost its start matches the whole well enough, but not its head.
+    h = min(rate // 4, n)
+    head = correlation(ref[:h], rec[start:start + h])
     ref_level = rms(ref[:n])
     level_db = 20 * math.log10(max(rms(rec[start:start + n]), 1e-9) / ref_level)
     print(f"starts at {start / rate:.3f} s of the recording; over {n / rate:.2f} s: "
-          f"correlation {corr:.4f}, level {level_db:+.2f} dB against the reference")
+          f"correlation {corr:.4f} (first 0.25 s: {head:.4f}), level {level_db:+.2f} dB against the reference")
     if n < int(min(args.seconds, len(ref) / rate) * rate):
         print(f"FAIL: only {n / rate:.2f} s of the reference were recorded")
         ok = False
-    if corr < args.min_corr:
+    if corr < args.min_corr or head < args.min_corr:
         print(f"FAIL: correlation below {args.min_corr}")
         ok = False
     if abs(level_db) > args.max_level_db:

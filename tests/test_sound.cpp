@@ -84,6 +84,7 @@ TEST_F(PlaySound, PlaysFromTheFirstSampleOutOfTheCallersMemory)
     const QByteArray played = output.pull(1 << 20);
     EXPECT_EQ(played, bytesAt(image, kDataOffset, 2 * kFrames));
     EXPECT_TRUE(output.source->atEnd());
+    PlaySoundA(nullptr, nullptr, SND_SYNC); // the caller stops before its buffer goes
 }
 
 TEST_F(PlaySound, ASecondPlayStopsTheFirstAndStartsAgainFromTheBeginning)
@@ -98,6 +99,7 @@ TEST_F(PlaySound, ASecondPlayStopsTheFirstAndStartsAgainFromTheBeginning)
     EXPECT_EQ(output.starts, 2);
     EXPECT_TRUE(first.isNull()) << "the first playback's source is still alive";
     EXPECT_EQ(output.pull(64), bytesAt(image, kDataOffset, 64));
+    PlaySoundA(nullptr, nullptr, SND_SYNC);
 }
 
 TEST_F(PlaySound, StopReturnsOnlyWhenNothingReadsTheBuffer)

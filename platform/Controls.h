@@ -170,7 +170,7 @@ public:
     // Every event of the wrapped widget comes here first; `base` runs the
     // widget's own processing.
     virtual bool WidgetEvent(QEvent* event, const std::function<bool()>& base);
-    // Called once the leave notification asked for by TrackMouseEvent fired.
+    // Set by TrackMouseEvent, cleared when its one leave notification is sent.
     bool trackLeave = false;
 
     void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include <algorithm>
 #include <map>
@@ -319,8 +320,19 @@ void TWinControl::SetParent(TWinControl* parent)
     widget_->setGeometry(left_, top_, width_, height_);
     if (parent) {
         parent->tabList_.push_back(this);
+        FillBackgroundFromParent();
         widget_->setVisible(visible_);
     }
+}
+
+void TWinControl::FillBackgroundFromParent()
+{
+    if (!widget_ || !Parent())
+        return;
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, ToQColor(Parent()->Color()));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
 }
 
 void TWinControl::Invalidate()
@@ -364,8 +376,11 @@ void TWinControl::FontChanged()
 
 void TWinControl::ColorChanged()
 {
-    for (TControl* child : controls_)
+    for (TControl* child : controls_) {
         child->ParentColorChanged();
+        if (auto* windowed = dynamic_cast<TWinControl*>(child))
+            windowed->FillBackgroundFromParent();
+    }
     Invalidate();
 }
 

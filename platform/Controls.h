@@ -189,6 +189,10 @@ protected:
     // Shared by the windows that host windowless children: paint, clicks and cursor.
     bool HostEvent(QEvent* event, const std::function<bool()>& base);
     void ApplyTabOrder();
+    // A windowed child fills its background with its parent's colour before
+    // it paints, so the partly transparent pixels of a styled slider or
+    // button never build up over what was drawn there before.
+    void FillBackgroundFromParent();
 
     QPointer<QWidget> widget_;
 

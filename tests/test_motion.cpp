@@ -3,6 +3,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QPainter>
+#include <QScreen>
 
 #include <cstdlib>
 #include <random>
@@ -289,6 +290,25 @@ TEST_F(Motion, TracesStartAtTheInitialVelocityAndGrowStepByStep)
         ASSERT_EQ(Panel(f->imgV).pixel(x, 98), qRgb(255, 0, 0)) << x;
     EXPECT_EQ(Panel(f->imgV).pixel(100, 60), windowColour);
     EXPECT_EQ(Panel(f->imgS).pixel(5, 100), qRgb(0, 0, 0)) << "the axis";
+}
+
+TEST_F(Motion, RepaintingOnlyWhatChangedLeavesNothingStale)
+{
+    // What the screen shows after a run painted step by step, the sliders
+    // disabled on the way, must be what a full repaint of the window shows.
+    Start(20, -10, 2);
+    for (int i = 0; i < 30; i++) {
+        Tick();
+        Pump();
+    }
+    const auto shown = [&] {
+        return f->Widget()->screen()->grabWindow(f->Widget()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage incremental = shown();
+    ASSERT_EQ(incremental.size(), QSize(800, 600));
+    f->Widget()->repaint();
+    Pump();
+    EXPECT_EQ(incremental, shown());
 }
 
 TEST_F(Motion, RunControlFollowsItsStateTable)

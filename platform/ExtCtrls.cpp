@@ -70,14 +70,20 @@ TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner)
 
 void TShape::Paint(QPainter& painter)
 {
-    // The outline lies on the rectangle's edge pixels, inside it.
     if (BrushStyle == bsSolid)
         painter.fillRect(QRect(0, 0, width_, height_), ToQColor(Brush.Color));
-    if (Pen.Style != psClear && Pen.Width > 0) {
-        painter.setPen(QPen(ToQColor(Pen.Color), 0));
-        painter.setBrush(Qt::NoBrush);
-        for (int i = 0; i < Pen.Width; ++i)
-            painter.drawRect(i, i, width_ - 1 - 2 * i, height_ - 1 - 2 * i);
+    // The outline lies on the rectangle's edge pixels, inside it. Filled as
+    // four thin rectangles: a clipped outline drawn as lines costs many
+    // times more, and the band is repainted under the moving boat.
+    if (Pen.Style != psClear) {
+        const QColor pen = ToQColor(Pen.Color);
+        for (int i = 0; i < Pen.Width && 2 * i < width_ && 2 * i < height_; ++i) {
+            const int w = width_ - 2 * i, h = height_ - 2 * i;
+            painter.fillRect(QRect(i, i, w, 1), pen);
+            painter.fillRect(QRect(i, i + h - 1, w, 1), pen);
+            painter.fillRect(QRect(i, i, 1, h), pen);
+            painter.fillRect(QRect(i + w - 1, i, 1, h), pen);
+        }
     }
 }
 

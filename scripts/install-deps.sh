@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   # real-window and sound tests
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
-  pulseaudio pulseaudio-utils sox desktop-file-utils
+  pulseaudio pulseaudio-utils sox python3 desktop-file-utils
   # fonts are embedded; these only remake resources
   espeak-ng fonts-liberation2 fonts-wine
 )

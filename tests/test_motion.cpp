@@ -301,6 +301,8 @@ TEST_F(Motion, RepaintingOnlyWhatChangedLeavesNothingStale)
         Tick();
         Pump();
     }
+    Click(f->btnPauza); // no tick of the real timer between the two pictures
+    Pump();
     const auto shown = [&] {
         return f->Widget()->screen()->grabWindow(f->Widget()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };

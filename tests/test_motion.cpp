@@ -2,6 +2,7 @@
 // run states, driven through the window's own controls.
 #include "support/MainWindowFixture.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 
@@ -379,13 +380,17 @@ TEST_F(Motion, RunControlFollowsItsStateTable)
 TEST_F(Motion, TheRealTimerDrivesTheSteps)
 {
     Start(20, 0, 1);
-    QTest::qWait(400);
+    QElapsedTimer clock;
+    clock.start();
+    while (f->elapsed < 0.1 && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    Click(f->btnPauza);
+    const double waitedMs = static_cast<double>(clock.elapsed());
     const double steps = f->elapsed / f->dt;
-    EXPECT_GE(steps, 1.0);
-    EXPECT_LE(steps, 400 / TimerResolutionMs + 2);
+    EXPECT_GE(steps, 10.0);
+    EXPECT_LE(steps, waitedMs / TimerResolutionMs + 2) << "never more than 64 steps a second";
     EXPECT_GT(f->imgLod->Left(), 329);
     EXPECT_EQ(f->lblVakt->Caption(), "20 km/h");
-    Click(f->btnPauza);
 }
 
 TEST_F(Motion, RandomUseKeepsTheStateTableAndTheClock)

@@ -31,3 +31,9 @@ using HMODULE = HINSTANCE;
 struct HRSRC__;
 using HRSRC = HRSRC__*;
 using HGLOBAL = void*;
+using HWND = void*;
+
+// Window messages carry these.
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;

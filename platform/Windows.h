@@ -1,13 +1,9 @@
 // The few system calls and window messages the program uses, over Qt.
 #pragma once
 
-#include <cstdint>
+#include "WinTypes.h"
 
-using UINT = unsigned int;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using HWND = void*;
+#include <cstdint>
 
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -20,8 +16,8 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
-constexpr std::uint32_t TME_LEAVE = 0x00000002;
-constexpr std::uint32_t HOVER_DEFAULT = 0xFFFFFFFF;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 
 struct TMessage {
     UINT Msg = 0;
@@ -31,10 +27,10 @@ struct TMessage {
 };
 
 struct TRACKMOUSEEVENT {
-    std::uint32_t cbSize = 0;
-    std::uint32_t dwFlags = 0;
+    DWORD cbSize = 0;
+    DWORD dwFlags = 0;
     HWND hwndTrack = nullptr;
-    std::uint32_t dwHoverTime = 0;
+    DWORD dwHoverTime = 0;
 };
 
 // Asks for one WM_MOUSELEAVE when the pointer next leaves the window

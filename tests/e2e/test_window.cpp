@@ -517,7 +517,7 @@ void ExpectBackdropClickKeepsMainWindowInFront(const XSession& session, const Wi
 
 using RealWindow = ::testing::Test;
 
-// Case: start-up with a window manager. The screenshot is the README's picture.
+// Case: start-up with a window manager.
 TEST_F(RealWindow, WithWindowManagerMainWindowStandsCentredOnBlackWithFocusOnV0Slider)
 {
     XSession session(true);

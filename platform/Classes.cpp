@@ -68,6 +68,21 @@ String StringValue(const DfmProperty& p, LoadContext& ctx)
     return p.value.text;
 }
 
+TColor ColorValue(const DfmProperty& p, LoadContext& ctx)
+{
+    if (p.value.kind == DfmValue::Kind::Integer)
+        return static_cast<TColor>(p.value.integer);
+    static const std::map<String, TColor> colors = {
+        {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clRed", clRed},
+        {"clWhite", clWhite}, {"clTeal", RGB(0, 128, 128)}, {"clWindowText", clWindowText},
+        {"clBtnFace", clBtnFace}, {"clWindow", clWindow},
+    };
+    const auto it = colors.find(IdentValue(p, ctx));
+    if (it == colors.end())
+        ctx.Fail(p.line, "unknown colour '" + p.value.text + "'");
+    return it->second;
+}
+
 String IdentValue(const DfmProperty& p, LoadContext& ctx)
 {
     if (p.value.kind != DfmValue::Kind::Identifier)

@@ -3,6 +3,7 @@
 
 #include "DfmParser.h"
 #include "SysUtils.h"
+#include "Types.h"
 
 #include <functional>
 #include <initializer_list>
@@ -63,7 +64,11 @@ public:
     // Applies one stored property; unknown names are the loader's error.
     virtual void SetProperty(const platform::DfmProperty& p, LoadContext& ctx);
     // Called once every stored property of the form has been applied.
-    virtual void Loaded() {}
+    virtual void Loaded() { loading_ = false; }
+    // While its stored properties are applied, a component defers work
+    // that depends on all of them (a label's auto-size).
+    void BeginLoading() { loading_ = true; }
+    bool Loading() const { return loading_; }
 
 protected:
     // Destroys the owned components now (newest first).
@@ -72,6 +77,7 @@ protected:
 private:
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    bool loading_ = false;
 };
 
 // The designer's component palette: page name to class names. Only a
@@ -85,6 +91,8 @@ int IntValue(const DfmProperty& p, LoadContext& ctx);
 bool BoolValue(const DfmProperty& p, LoadContext& ctx);
 String StringValue(const DfmProperty& p, LoadContext& ctx);
 String IdentValue(const DfmProperty& p, LoadContext& ctx);
+// An integer or one of the named colours (clBlack, clWindowText, ...).
+TColor ColorValue(const DfmProperty& p, LoadContext& ctx);
 } // namespace platform
 
 // Runs a program handler. An exception escaping it is shown in the

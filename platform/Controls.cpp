@@ -28,18 +28,6 @@ int MulDiv(int number, int numerator, int denominator)
     return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
 }
 
-TColor ColorFromIdent(const String& name, bool& ok)
-{
-    static const std::map<String, TColor> colors = {
-        {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clRed", clRed},
-        {"clWhite", clWhite}, {"clTeal", RGB(0, 128, 128)}, {"clWindowText", clWindowText},
-        {"clBtnFace", clBtnFace}, {"clWindow", clWindow},
-    };
-    const auto it = colors.find(name);
-    ok = it != colors.end();
-    return ok ? it->second : clBlack;
-}
-
 Qt::CursorShape ToQtCursor(TCursor cursor)
 {
     return cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
@@ -192,16 +180,10 @@ void TControl::SetColor(TColor color)
     ColorChanged();
 }
 
-void TControl::Loaded()
-{
-    loading_ = false;
-}
-
 void TControl::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
 {
     using namespace platform;
     const String& n = p.name;
-    loading_ = true;
     if (n == "Left") SetLeft(IntValue(p, ctx));
     else if (n == "Top") SetTop(IntValue(p, ctx));
     else if (n == "Width") SetWidth(IntValue(p, ctx));
@@ -216,18 +198,8 @@ void TControl::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
         else if (c == "crDefault") Cursor = crDefault;
         else if (c == "crArrow") Cursor = crArrow;
         else ctx.Fail(p.line, "unknown cursor '" + c + "'");
-    } else if (n == "Color" || n == "Font.Color") {
-        TColor color;
-        if (p.value.kind == DfmValue::Kind::Integer) {
-            color = static_cast<TColor>(p.value.integer);
-        } else {
-            bool ok = false;
-            color = ColorFromIdent(IdentValue(p, ctx), ok);
-            if (!ok) ctx.Fail(p.line, "unknown colour '" + p.value.text + "'");
-        }
-        if (n == "Color") SetColor(color);
-        else font_.SetColor(color);
-    } else if (n == "ParentColor") {
+    } else if (n == "Color") SetColor(ColorValue(p, ctx));
+    else if (n == "Font.Color") font_.SetColor(ColorValue(p, ctx)); else if (n == "ParentColor") {
         parentColor_ = BoolValue(p, ctx);
         ParentColorChanged();
     } else if (n == "ParentFont") {

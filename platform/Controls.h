@@ -103,7 +103,6 @@ public:
     virtual void Click() { DoNotify(OnClick, this); }
 
     void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
-    void Loaded() override;
 
 protected:
     virtual void BoundsChanged(const QRect& /*old*/) {}
@@ -120,7 +119,6 @@ protected:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
-    bool loading_ = false;
     String caption_;
     TFont font_;
     bool parentFont_ = true;

@@ -47,7 +47,6 @@ void TImage::Paint(QPainter& painter)
 
 void TImage::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
 {
-    loading_ = true;
     if (p.name == "AutoSize") SetAutoSize(platform::BoolValue(p, ctx));
     else if (p.name == "Picture.Resource") {
         const String name = platform::StringValue(p, ctx);
@@ -90,20 +89,13 @@ void TShape::Paint(QPainter& painter)
 void TShape::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
 {
     using namespace platform;
-    const auto color = [&]() -> TColor {
-        if (p.value.kind == DfmValue::Kind::Integer) return static_cast<TColor>(p.value.integer);
-        const String c = IdentValue(p, ctx);
-        if (c == "clBlack") return clBlack;
-        if (c == "clWhite") return clWhite;
-        ctx.Fail(p.line, "unknown colour '" + c + "'");
-    };
-    if (p.name == "Brush.Color") Brush.Color = color();
+    if (p.name == "Brush.Color") Brush.Color = ColorValue(p, ctx);
     else if (p.name == "Brush.Style") {
         const String s = IdentValue(p, ctx);
         if (s == "bsSolid") BrushStyle = bsSolid;
         else if (s == "bsClear") BrushStyle = bsClear;
         else ctx.Fail(p.line, "unsupported brush style '" + s + "'");
-    } else if (p.name == "Pen.Color") Pen.Color = color();
+    } else if (p.name == "Pen.Color") Pen.Color = ColorValue(p, ctx);
     else if (p.name == "Pen.Width") Pen.Width = IntValue(p, ctx);
     else if (p.name == "Pen.Style") {
         const String s = IdentValue(p, ctx);

@@ -17,6 +17,7 @@ public:
         if (root.className != bindings_.ClassName())
             Fail(root.line, "the description is of class " + root.className + ", not " + bindings_.ClassName());
         form_->Name = root.name;
+        form_->BeginLoading();
         for (const auto& p : root.properties)
             form_->SetProperty(p, *this);
         for (const auto& child : root.children)
@@ -57,6 +58,7 @@ private:
             Fail(obj.line, "unknown class " + obj.className);
         TComponent* component = (*factory)(form_);
         component->Name = obj.name;
+        component->BeginLoading();
         auto* control = dynamic_cast<TControl*>(component);
         if (control)
             control->SetParent(parent);

@@ -32,7 +32,7 @@ void TLabel::SetTransparent(bool value)
 
 void TLabel::AdjustBounds()
 {
-    if (!autoSize_ || loading_)
+    if (!autoSize_ || Loading())
         return;
     const QFontMetrics metrics(font_.ToQFont());
     // An empty caption still measures one blank, as the system's text
@@ -71,7 +71,6 @@ void TLabel::Paint(QPainter& painter)
 
 void TLabel::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
 {
-    loading_ = true;
     if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
     else if (p.name == "Transparent") transparent_ = platform::BoolValue(p, ctx);
     else TGraphicControl::SetProperty(p, ctx);

@@ -1,6 +1,5 @@
 #include "Back.h"
 
-#include "main/Main.h"
 
 std::int32_t appClosing = 0;
 TfrmBack* frmBack = nullptr;
@@ -14,11 +13,15 @@ TfrmBack::TfrmBack(TComponent* Owner) : TForm(Owner)
 // main window always stands in front with the focus.
 void TfrmBack::FormActivate(TObject* /*Sender*/)
 {
-    // Closing, or the main window already gone (the program can also end
-    // by routes that do not set the flag, such as closing the backdrop).
-    if (appClosing || !frmMain)
+    if (appClosing)
         return;
-    frmMain->Show();
-    frmMain->BringToFront();
-    frmMain->SetFocus();
+    // Found through the application, which owns it; none once it is being
+    // destroyed (the program can also end by routes that do not set the
+    // flag, such as closing the backdrop).
+    auto* main = dynamic_cast<TForm*>(Application->FindComponent("frmMain"));
+    if (!main)
+        return;
+    main->Show();
+    main->BringToFront();
+    main->SetFocus();
 }

@@ -78,7 +78,7 @@ void THoverImage::Paint()
     Canvas()->Draw(0, 0, FPicture->Graphic());
 }
 
-void THoverImage::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void THoverImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "OnClick") FOnClick = ctx.NotifyHandler(p);
     else if (p.name == "OnMouseEnter") FOnMouseEnter = ctx.NotifyHandler(p);

@@ -29,7 +29,7 @@ public:
     TPicture* Picture() const { return FPicture; }
     void SetPicture(TPicture* Value);
 
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -1,6 +1,6 @@
 // libFuzzer entry over the form-description parser: any text either parses
 // or is refused with EReadError naming a line inside the text.
-#include "DfmParser.h"
+#include "core/DfmParser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace {
 
-void Check(const platform::DfmObject& o, int lines)
+void Check(const core::DfmObject& o, int lines)
 {
     if (o.line < 1 || o.line > lines || o.name.empty() || o.className.empty())
         std::abort();
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : text)
         lines += c == '\n';
     try {
-        Check(platform::ParseDfm(text, "FUZZ"), lines);
+        Check(core::ParseDfm(text, "FUZZ"), lines);
     } catch (const EReadError& e) {
         if (e.Message.rfind("FUZZ, line ", 0) != 0)
             std::abort();

@@ -1,7 +1,7 @@
 // libFuzzer entry over the RIFF WAVE reader: any input either gives a
 // playable format with samples lying inside the input in whole frames, or
 // is refused with ParseError. Nothing else may escape.
-#include "RiffWave.h"
+#include "core/RiffWave.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::span<const std::uint8_t> image(data, size);
     try {
-        const platform::WaveImage wave = platform::ReadRiffWave(image);
+        const core::WaveImage wave = core::ReadRiffWave(image);
         const auto& f = wave.format;
         const bool shapeOk = (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16)
             && f.blockAlign == f.channels * f.bitsPerSample / 8 && f.sampleRate >= 8000 && f.sampleRate <= 192000;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sum += b;
         volatile unsigned sink = sum;
         (void)sink;
-    } catch (const platform::ParseError&) {
+    } catch (const core::ParseError&) {
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 // libFuzzer entry over the placeable-metafile reader: any input either
 // parses into shapes whose point lists match their counts, or is refused
 // with EInvalidGraphic. Nothing else may escape.
-#include "SysUtils.h"
-#include "WmfReader.h"
+#include "core/SysUtils.h"
+#include "core/WmfReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const platform::wmf::Metafile mf = platform::wmf::Read(std::span<const std::uint8_t>(data, size));
+        const core::wmf::Metafile mf = core::wmf::Read(std::span<const std::uint8_t>(data, size));
         for (const auto& shape : mf.shapes) {
             std::size_t total = 0;
             for (auto n : shape.counts)

@@ -4,13 +4,12 @@
 
 void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
 {
-    const double v = static_cast<double>(static_cast<Extended>(accel) * elapsed + vStart);
-    const double s = static_cast<double>(static_cast<Extended>(vStart) * elapsed
-                                         + ((static_cast<Extended>(accel) * 0.5) * elapsed) * elapsed);
+    const double v = motion::Velocity(vStart, accel, elapsed);
+    const double s = motion::Distance(vStart, accel, elapsed);
 
     // The strip: cleared, then the arrows from the boat's centre.
     ClearStrip();
-    const int x = Trunc(static_cast<Extended>(ClientWidth() / 2) + (static_cast<Extended>(s) * stripScale[scaleSet]) * 0.1L);
+    const int x = motion::StripX(ClientWidth(), s, stripScale[scaleSet]);
     // One arrow with its letter: behind the arrow, whichever way it points.
     const auto vector = [&](double value, TLabel* letter, TColor colour, int row) {
         if (value != 0) {
@@ -20,7 +19,7 @@ void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
             else
                 letter->SetLeft(x + 3);
             imgPaint->Canvas()->Pen.Color = colour;
-            const int xe = Trunc(x + (static_cast<Extended>(value) * stripScale[scaleSet]) * 0.1L);
+            const int xe = motion::ArrowEnd(x, value, stripScale[scaleSet]);
             DrawArrow(imgPaint->Canvas(), TPoint(x, row), TPoint(xe, row));
         } else {
             letter->SetVisible(false);
@@ -33,11 +32,10 @@ void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
     lblVakt->SetCaption(Format("%1.0f km/h", v));
     PlaceBoat(s);
 
-    // Ended once the boat lies wholly outside the window, strictly past an edge.
-    if (imgLod->Left() > Width() || imgLod->Left() < -imgLod->Width()) {
+    if (motion::BoatHasLeft(imgLod->Left(), imgLod->Width(), Width())) {
         SetControlsIdle(true);
         lblVakt->SetVisible(true);
     }
 
-    elapsed = static_cast<double>(static_cast<Extended>(dt) + elapsed);
+    elapsed = motion::NextTime(elapsed, dt);
 }

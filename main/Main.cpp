@@ -3,20 +3,7 @@
 
 #include "app/Back.h"
 
-#include <limits>
-
 TfrmMain* frmMain = nullptr;
-
-int Trunc(Extended value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<Extended>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<Extended>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner)
 {

@@ -3,26 +3,11 @@
 #pragma once
 
 #include "controls/HoverImage.h"
+#include "core/Motion.h"
 #include "platform/Vcl.h"
 
 #include <array>
 #include <cstdint>
-
-// The precision every floating expression of the model and the drawing is
-// evaluated in: the 80-bit format with a 64-bit significand on x86-64.
-// Values are held in doubles; only intermediate results are extended.
-using Extended = long double;
-
-struct TDoublePoint {
-    double x = 0.0;
-    double y = 0.0;
-    TDoublePoint() = default;
-    TDoublePoint(double ax, double ay) : x(ax), y(ay) {}
-};
-
-// Truncates toward zero to a pixel coordinate. Values beyond the 32-bit
-// range (far outside any window) saturate instead of being undefined.
-int Trunc(Extended value);
 
 class TfrmMain : public TForm {
 public: // published controls, in the order of the form description's declaration

@@ -12,7 +12,7 @@ void TfrmMain::FormCreate(TObject* Sender)
     sOrigin = TPoint(5, imgS->Height() / 2);
     PlaceBoat(0.0);
     DrawAxes();
-    dt = 0.009999999776482582;
+    dt = *motion::TimeStep(motion::DesignedSpeed);
     DoubleBuffered = true;
 }
 
@@ -33,12 +33,7 @@ void TfrmMain::trbAChange(TObject* /*Sender*/)
 void TfrmMain::btnStartClick(TObject* /*Sender*/)
 {
     elapsed = 0.0;
-    if (AbsValue(accel) < 5.0)
-        scaleSet = 2;
-    else if (AbsValue(accel) < 10.0)
-        scaleSet = 1;
-    else
-        scaleSet = 0;
+    scaleSet = motion::ScaleSet(accel);
     DrawAxes();
     StartTraces();
     btnPauza->SetCaption("Pauza");
@@ -65,13 +60,9 @@ void TfrmMain::btnResetClick(TObject* /*Sender*/)
 
 void TfrmMain::trbRychlostChange(TObject* /*Sender*/)
 {
-    // 0.001, 0.01 and 0.1 hours as single-precision values.
-    switch (trbRychlost->Position()) {
-    case 0: dt = static_cast<double>(0.001f); break;
-    case 1: dt = static_cast<double>(0.01f); break;
-    case 2: dt = static_cast<double>(0.1f); break;
-    default: break;
-    }
+    // A position the slider cannot take leaves the step as it is.
+    if (const auto step = motion::TimeStep(trbRychlost->Position()))
+        dt = *step;
 }
 
 void TfrmMain::SetControlsIdle(bool idle)

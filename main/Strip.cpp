@@ -12,13 +12,12 @@ void TfrmMain::ClearStrip()
 
 void TfrmMain::PlaceBoat(double s)
 {
-    imgLod->SetLeft(Trunc((static_cast<Extended>(ClientWidth() / 2) + (static_cast<Extended>(s) * stripScale[scaleSet]) * 0.1L)
-                          - imgLod->Width() / 2));
+    imgLod->SetLeft(motion::BoatLeft(ClientWidth(), s, stripScale[scaleSet], imgLod->Width()));
 }
 
 Extended TfrmMain::AbsValue(double x)
 {
-    return x < 0 ? -static_cast<Extended>(x) : static_cast<Extended>(x);
+    return motion::AbsValue(x);
 }
 
 Extended TfrmMain::VectorLength(const TDoublePoint& d)

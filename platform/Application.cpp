@@ -1,6 +1,7 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "Forms.h"
+#include "platform/Forms.h"
+#include "platform/Font.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -36,11 +37,17 @@ TApplication applicationObject;
 
 TApplication* Application = &applicationObject;
 
-TApplication::TApplication() : TComponent(nullptr) {}
+TApplication::TApplication() : TComponent(nullptr)
+{
+    SetHandlerExceptionSink([this] { HandleException(nullptr); });
+    SetFormHost(this);
+}
 
 TApplication::~TApplication()
 {
     Finalize();
+    SetFormHost(nullptr);
+    SetHandlerExceptionSink(nullptr);
 }
 
 void TApplication::Initialize()
@@ -118,15 +125,6 @@ void TApplication::Finalize()
     DestroyComponents();
     mainForm_ = nullptr;
     qapp_.reset();
-}
-
-void InvokeHandler(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (...) {
-        Application->HandleException(nullptr);
-    }
 }
 
 void PostQuitMessage(int exitCode)

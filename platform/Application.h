@@ -1,15 +1,14 @@
 // The application object: start-up, the message loop and the exception box.
 #pragma once
 
-#include "Classes.h"
+#include "platform/Forms.h"
 
 #include <memory>
 #include <new>
 
 class QApplication;
-class TForm;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public FormHost {
 public:
     TApplication();
     ~TApplication() override;
@@ -19,7 +18,7 @@ public:
     void Initialize();
     bool Initialized() const { return qapp_ != nullptr; }
 
-    const String& Title() const { return title_; }
+    const String& Title() const override { return title_; }
     void SetTitle(const String& title);
 
     // Creates a form of class T into `reference`, which is assigned before
@@ -42,13 +41,13 @@ public:
         FormCreated(form);
     }
 
-    TForm* MainForm() const { return mainForm_; }
+    TForm* MainForm() const override { return mainForm_; }
     // A form being destroyed stops being the main form.
-    void FormDestroyed(TForm* form) { if (mainForm_ == form) mainForm_ = nullptr; }
+    void FormDestroyed(TForm* form) override { if (mainForm_ == form) mainForm_ = nullptr; }
     // Shows the main form, then handles messages until the quit message.
     void Run();
     // Ends the message loop (posts the quit message).
-    void Terminate();
+    void Terminate() override;
 
     // The standard exception box: the title as caption, a stop icon, OK.
     void ShowException(const Exception* e);

@@ -1,7 +1,32 @@
-#include "Classes.h"
+#include "platform/Classes.h"
 
 #include <algorithm>
 #include <map>
+
+namespace {
+std::function<void()>& HandlerExceptionSink()
+{
+    static std::function<void()> sink;
+    return sink;
+}
+} // namespace
+
+void SetHandlerExceptionSink(std::function<void()> sink)
+{
+    HandlerExceptionSink() = std::move(sink);
+}
+
+void InvokeHandler(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (...) {
+        // With no sink installed the exception is dropped rather than
+        // unwinding through Qt's event delivery.
+        if (HandlerExceptionSink())
+            HandlerExceptionSink()();
+    }
+}
 
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
 {
@@ -12,9 +37,15 @@ TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
 TComponent::~TComponent()
 {
     DestroyComponents();
+    LeaveOwner();
+}
+
+void TComponent::LeaveOwner()
+{
     if (owner_) {
         auto& list = owner_->components_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        owner_ = nullptr;
     }
 }
 
@@ -34,7 +65,7 @@ void TComponent::DestroyComponents()
     }
 }
 
-void TComponent::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TComponent::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "Tag") {
         Tag = platform::IntValue(p, ctx);
@@ -112,4 +143,23 @@ const std::vector<String>* PaletteClasses(const String& page)
 {
     const auto it = Palette().find(page);
     return it == Palette().end() ? nullptr : &it->second;
+}
+
+namespace {
+std::map<String, ComponentFactory>& Registry()
+{
+    static std::map<String, ComponentFactory> registry;
+    return registry;
+}
+} // namespace
+
+void RegisterComponentClass(const String& className, ComponentFactory factory)
+{
+    Registry()[className] = std::move(factory);
+}
+
+const ComponentFactory* FindComponentClass(const String& className)
+{
+    const auto it = Registry().find(className);
+    return it == Registry().end() ? nullptr : &it->second;
 }

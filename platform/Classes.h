@@ -1,9 +1,9 @@
 // Objects, events and component ownership.
 #pragma once
 
-#include "DfmParser.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "core/DfmParser.h"
+#include "core/SysUtils.h"
+#include "core/Types.h"
 
 #include <functional>
 #include <initializer_list>
@@ -30,8 +30,8 @@ class LoadContext {
 public:
     explicit LoadContext(String source) : source_(std::move(source)) {}
     virtual ~LoadContext() = default;
-    virtual TNotifyEvent NotifyHandler(const platform::DfmProperty& p) = 0;
-    virtual TCloseEvent CloseHandler(const platform::DfmProperty& p) = 0;
+    virtual TNotifyEvent NotifyHandler(const core::DfmProperty& p) = 0;
+    virtual TCloseEvent CloseHandler(const core::DfmProperty& p) = 0;
     // Throws EReadError "<description>, line N: <problem>".
     [[noreturn]] void Fail(int line, const String& problem) const
     {
@@ -62,7 +62,7 @@ public:
     int Tag = 0;
 
     // Applies one stored property; unknown names are the loader's error.
-    virtual void SetProperty(const platform::DfmProperty& p, LoadContext& ctx);
+    virtual void SetProperty(const core::DfmProperty& p, LoadContext& ctx);
     // Called once every stored property of the form has been applied.
     virtual void Loaded() { loading_ = false; }
     // While its stored properties are applied, a component defers work
@@ -73,6 +73,9 @@ public:
 protected:
     // Destroys the owned components now (newest first).
     void DestroyComponents();
+    // Leaves the owner's list before the rest of the destruction, so that
+    // nothing the destruction sets off finds this component by name.
+    void LeaveOwner();
 
 private:
     TComponent* owner_ = nullptr;
@@ -87,6 +90,8 @@ const std::vector<String>* PaletteClasses(const String& page);
 
 // Helpers for SetProperty implementations.
 namespace platform {
+using core::DfmProperty;
+using core::DfmValue;
 int IntValue(const DfmProperty& p, LoadContext& ctx);
 bool BoolValue(const DfmProperty& p, LoadContext& ctx);
 String StringValue(const DfmProperty& p, LoadContext& ctx);
@@ -95,13 +100,29 @@ String IdentValue(const DfmProperty& p, LoadContext& ctx);
 TColor ColorValue(const DfmProperty& p, LoadContext& ctx);
 } // namespace platform
 
-// Runs a program handler. An exception escaping it is shown in the
-// application's exception box and the caller goes on: the one place where
-// handler exceptions are caught, so none crosses Qt's frames.
+// Runs a program handler. An exception escaping it goes to the handler
+// exception sink and the caller goes on: the one place where handler
+// exceptions are caught, so none crosses Qt's frames.
 void InvokeHandler(const std::function<void()>& call);
+// Called inside the catch block with the exception being handled. The
+// application object installs its exception box here; the layer below it
+// need not know the application.
+void SetHandlerExceptionSink(std::function<void()> sink);
 
 inline void DoNotify(const TNotifyEvent& event, TObject* sender)
 {
     if (event)
         InvokeHandler([&] { event(sender); });
 }
+
+// Registry of component classes by name, for the form loader.
+using ComponentFactory = std::function<TComponent*(TComponent* owner)>;
+void RegisterComponentClass(const String& className, ComponentFactory factory);
+const ComponentFactory* FindComponentClass(const String& className);
+
+template <class T> struct RegisterClassOf {
+    explicit RegisterClassOf(const char* name)
+    {
+        RegisterComponentClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    }
+};

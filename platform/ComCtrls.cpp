@@ -1,4 +1,6 @@
-#include "ComCtrls.h"
+#include "platform/ComCtrls.h"
+
+#include "platform/HostWidget.h"
 
 #include <QSlider>
 
@@ -31,7 +33,7 @@ void TTrackBar::SetFrequency(int v) { slider()->setTickInterval(v); }
 void TTrackBar::SetPageSize(int v) { slider()->setPageStep(v); }
 void TTrackBar::SetLineSize(int v) { slider()->setSingleStep(v); }
 
-void TTrackBar::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TTrackBar::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     using platform::IntValue;
     const String& n = p.name;

@@ -1,7 +1,7 @@
 // The slider.
 #pragma once
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 class QSlider;
 
@@ -24,7 +24,7 @@ public:
     void SetLineSize(int v);
 
     TNotifyEvent OnChange;
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 private:
     QSlider* slider() const;

@@ -1,15 +1,15 @@
-#include "Controls.h"
+#include "platform/Controls.h"
+
+#include "platform/HostWidget.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 
 namespace {
@@ -20,14 +20,6 @@ std::unordered_map<QWidget*, TWinControl*>& LiveWidgets()
     return widgets;
 }
 
-// Rounds halves away from zero, as the system's MulDiv does.
-int MulDiv(int number, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(number) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
-}
-
 Qt::CursorShape ToQtCursor(TCursor cursor)
 {
     return cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
@@ -35,45 +27,10 @@ Qt::CursorShape ToQtCursor(TCursor cursor)
 
 } // namespace
 
-// ---- TFont -----------------------------------------------------------------
-
-int TFont::Size() const
+TWinControl* TWinControl::FromHandle(HWND handle)
 {
-    return -MulDiv(height_, 72, ScreenPixelsPerInch());
-}
-
-void TFont::SetSize(int points)
-{
-    height_ = -MulDiv(points, ScreenPixelsPerInch(), 72);
-    Changed();
-}
-
-void TFont::Assign(const TFont& other)
-{
-    name_ = other.name_;
-    height_ = other.height_;
-    color_ = other.color_;
-    style_ = other.style_;
-    Changed();
-}
-
-const QFont& TFont::ToQFont() const
-{
-    if (cached_)
-        return *cached_;
-    // The design's faces map to the embedded metric-compatible fonts, so
-    // text measures the same on every machine.
-    QString family = QString::fromStdString(name_);
-    if (family == QLatin1String("Arial"))
-        family = QStringLiteral("Liberation Sans");
-    QFont font(family);
-    font.setPixelSize(height_ == 0 ? 13 : std::abs(height_));
-    font.setBold(style_.Bold);
-    font.setItalic(style_.Italic);
-    font.setUnderline(style_.Underline);
-    font.setStrikeOut(style_.StrikeOut);
-    cached_ = font;
-    return *cached_;
+    const auto it = LiveWidgets().find(static_cast<QWidget*>(handle));
+    return it == LiveWidgets().end() ? nullptr : it->second;
 }
 
 // ---- TControl --------------------------------------------------------------
@@ -180,7 +137,7 @@ void TControl::SetColor(TColor color)
     ColorChanged();
 }
 
-void TControl::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     using namespace platform;
     const String& n = p.name;
@@ -265,6 +222,8 @@ TWinControl::~TWinControl()
     }
     if (widget_) {
         LiveWidgets().erase(widget_.data());
+        if (auto* bridge = dynamic_cast<ControlBridge*>(widget_.data()))
+            bridge->Detach();
         delete widget_.data();
     }
 }
@@ -467,166 +426,11 @@ bool TWinControl::HostEvent(QEvent* event, const std::function<bool()>& base)
     return base();
 }
 
-void TWinControl::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TWinControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "TabOrder") SetTabOrder(platform::IntValue(p, ctx));
     else if (p.name == "TabStop") {
         TabStop = platform::BoolValue(p, ctx);
         if (widget_ && !TabStop) widget_->setFocusPolicy(Qt::ClickFocus);
     } else TControl::SetProperty(p, ctx);
-}
-
-// ---- TCustomControl --------------------------------------------------------
-
-namespace {
-
-// The window that TForm and TCustomControl wrap: every event goes to the
-// control first.
-class HostWidget : public QWidget {
-public:
-    explicit HostWidget(TWinControl* control) : control_(control) {}
-    void Detach() { control_ = nullptr; }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (!control_)
-            return QWidget::event(e);
-        return control_->WidgetEvent(e, [this, e] { return QWidget::event(e); });
-    }
-
-private:
-    TWinControl* control_;
-};
-
-WPARAM KeyState(const QMouseEvent* me)
-{
-    WPARAM keys = 0;
-    if (me->buttons() & Qt::LeftButton) keys |= 0x0001;
-    if (me->buttons() & Qt::RightButton) keys |= 0x0002;
-    if (me->modifiers() & Qt::ShiftModifier) keys |= 0x0004;
-    if (me->modifiers() & Qt::ControlModifier) keys |= 0x0008;
-    if (me->buttons() & Qt::MiddleButton) keys |= 0x0010;
-    return keys;
-}
-
-} // namespace
-
-QWidget* CreateHostWidget(TWinControl* control)
-{
-    auto* w = new HostWidget(control);
-    w->setMouseTracking(true);
-    return w;
-}
-
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
-{
-    AttachWidget(CreateHostWidget(this));
-    widget_->setFocusPolicy(Qt::NoFocus);
-    widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
-
-void TCustomControl::Deliver(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    TMessage message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
-    InvokeHandler([&] { WndProc(message); });
-}
-
-void TCustomControl::WndProc(TMessage& message)
-{
-    // The default window procedure: painting is the only message with work
-    // of its own here; Qt's processing of the event follows afterwards.
-    if (message.Msg == WM_PAINT)
-        Paint();
-}
-
-bool TCustomControl::WidgetEvent(QEvent* event, const std::function<bool()>& base)
-{
-    switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter painter(widget_);
-        canvas_.SetPainter(&painter);
-        Deliver(WM_PAINT, 0, 0);
-        canvas_.SetPainter(nullptr);
-        PaintControls(painter, static_cast<QPaintEvent*>(event)->region());
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const QPoint p = me->position().toPoint();
-        Deliver(WM_MOUSEMOVE, KeyState(me), MAKELPARAM(p.x(), p.y()));
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const QPoint p = me->position().toPoint();
-        const bool dbl = event->type() == QEvent::MouseButtonDblClick;
-        const bool up = event->type() == QEvent::MouseButtonRelease;
-        UINT msg = 0;
-        switch (me->button()) {
-        case Qt::LeftButton: msg = up ? WM_LBUTTONUP : (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN); break;
-        case Qt::RightButton: msg = up ? WM_RBUTTONUP : WM_RBUTTONDOWN; break;
-        case Qt::MiddleButton: msg = up ? WM_MBUTTONUP : WM_MBUTTONDOWN; break;
-        default: break;
-        }
-        if (msg)
-            Deliver(msg, KeyState(me), MAKELPARAM(p.x(), p.y()));
-        break;
-    }
-    case QEvent::Leave:
-        // Leave notifications are one-shot: only the one asked for arrives.
-        if (trackLeave) {
-            trackLeave = false;
-            Deliver(WM_MOUSELEAVE, 0, 0);
-        }
-        break;
-    default:
-        break;
-    }
-    return HostEvent(event, base);
-}
-
-// ---- system calls ----------------------------------------------------------
-
-bool TrackMouseEvent(TRACKMOUSEEVENT* track)
-{
-    if (!track)
-        return false;
-    const auto it = LiveWidgets().find(static_cast<QWidget*>(track->hwndTrack));
-    if (it == LiveWidgets().end())
-        return false;
-    TWinControl* control = it->second;
-    if (!(track->dwFlags & TME_LEAVE))
-        return true;
-    control->trackLeave = true;
-    QWidget* w = control->Widget();
-    if (!w->rect().contains(w->mapFromGlobal(QCursor::pos())) && !w->underMouse())
-        QCoreApplication::postEvent(w, new QEvent(QEvent::Leave));
-    return true;
-}
-
-// ---- class registry --------------------------------------------------------
-
-namespace {
-std::map<String, ComponentFactory>& Registry()
-{
-    static std::map<String, ComponentFactory> registry;
-    return registry;
-}
-} // namespace
-
-void RegisterComponentClass(const String& className, ComponentFactory factory)
-{
-    Registry()[className] = std::move(factory);
-}
-
-const ComponentFactory* FindComponentClass(const String& className)
-{
-    const auto it = Registry().find(className);
-    return it == Registry().end() ? nullptr : &it->second;
 }

@@ -1,13 +1,15 @@
-// Controls: the windowless TGraphicControl, painted by its parent, and the
-// windowed TWinControl, which wraps one QWidget.
+// The control tree: TControl, the windowless TGraphicControl painted by its
+// parent, and the windowed TWinControl, which wraps one QWidget. Qt has no
+// windowless widgets; a parent paints its windowless children itself, in
+// creation order and under its windowed ones, as the program expects.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "Types.h"
-#include "Windows.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "core/Types.h"
+#include "platform/Font.h"
+#include "platform/Windows.h"
 
-#include <QFont>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -20,44 +22,6 @@
 class TWinControl;
 
 enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
-
-struct TFontStyles {
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
-    friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
-};
-
-class TFont {
-public:
-    const String& Name() const { return name_; }
-    // Negative: character height in pixels without internal leading.
-    int Height() const { return height_; }
-    // Points at the screen's pixels per inch.
-    int Size() const;
-    TColor Color() const { return color_; }
-    const TFontStyles& Style() const { return style_; }
-
-    void SetName(const String& name) { name_ = name; Changed(); }
-    void SetHeight(int height) { height_ = height; Changed(); }
-    void SetSize(int points);
-    void SetColor(TColor color) { color_ = color; Changed(); }
-    void SetStyle(const TFontStyles& style) { style_ = style; Changed(); }
-    void Assign(const TFont& other);
-
-    // Built once per change: captions are measured and drawn on every step.
-    const QFont& ToQFont() const;
-    std::function<void()> OnChange;
-
-private:
-    void Changed() { cached_.reset(); if (OnChange) OnChange(); }
-    mutable std::optional<QFont> cached_;
-    String name_ = "MS Sans Serif";
-    int height_ = -11;
-    TColor color_ = clWindowText;
-    TFontStyles style_;
-};
 
 class TControl : public TComponent {
 public:
@@ -102,7 +66,7 @@ public:
     // Raised when the control is clicked with the left button.
     virtual void Click() { DoNotify(OnClick, this); }
 
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 protected:
     virtual void BoundsChanged(const QRect& /*old*/) {}
@@ -150,6 +114,8 @@ public:
 
     QWidget* Widget() const { return widget_; }
     HWND Handle() const { return widget_; }
+    // The live control whose window this is, or null.
+    static TWinControl* FromHandle(HWND handle);
     void Invalidate() override;
     void InvalidateRect(const QRect& rect);
     void SetParent(TWinControl* parent) override;
@@ -171,7 +137,7 @@ public:
     // Set by TrackMouseEvent, cleared when its one leave notification is sent.
     bool trackLeave = false;
 
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 protected:
     // Subclasses make their widget in their constructor and hand it over.
@@ -201,53 +167,21 @@ private:
     TGraphicControl* pressed_ = nullptr;
 };
 
-// A windowed control that paints itself through Paint() and sees its window
-// messages through WndProc.
-class TCustomControl : public TWinControl {
+// The part of a wrapped widget that hands its events to its control. The
+// control clears it before its widget is deleted, so no event that the
+// deletion sends reaches a control that is half gone.
+class ControlBridge {
 public:
-    explicit TCustomControl(TComponent* AOwner);
-
-    virtual void WndProc(TMessage& message);
-    virtual void Paint() {}
-    TCanvas* Canvas() { return &canvas_; }
-
-    bool WidgetEvent(QEvent* event, const std::function<bool()>& base) override;
+    explicit ControlBridge(TWinControl* control) : control_(control) {}
+    virtual ~ControlBridge() = default;
+    void Detach() { control_ = nullptr; }
 
 protected:
-    virtual void SetAutoSize(bool value) { autoSize_ = value; }
-    bool autoSize_ = false;
-
-private:
-    void Deliver(UINT msg, WPARAM wParam, LPARAM lParam);
-    TCanvas canvas_{static_cast<QPainter*>(nullptr)};
-};
-
-// A Qt widget class whose events go to its control first (buttons, sliders).
-template <class Base> class Bridged : public Base {
-public:
-    explicit Bridged(TWinControl* control) : control_(control) {}
-
-protected:
-    bool event(QEvent* e) override
+    bool Forward(QEvent* event, const std::function<bool()>& base)
     {
-        return control_->WidgetEvent(e, [this, e] { return Base::event(e); });
+        return control_ ? control_->WidgetEvent(event, base) : base();
     }
 
 private:
     TWinControl* control_;
-};
-
-// The window of TForm and TCustomControl: every event goes to the control first.
-QWidget* CreateHostWidget(TWinControl* control);
-
-// Registry of component classes by name, for the form loader.
-using ComponentFactory = std::function<TComponent*(TComponent* owner)>;
-void RegisterComponentClass(const String& className, ComponentFactory factory);
-const ComponentFactory* FindComponentClass(const String& className);
-
-template <class T> struct RegisterClassOf {
-    explicit RegisterClassOf(const char* name)
-    {
-        RegisterComponentClass(name, [](TComponent* owner) -> TComponent* { return new T(owner); });
-    }
 };

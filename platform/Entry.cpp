@@ -1,6 +1,6 @@
 // The process entry: runs the program's entry, then the exit processing
 // that destroys the forms before the windowing system goes.
-#include "Application.h"
+#include "platform/Application.h"
 
 int main(int, char**)
 {

@@ -1,4 +1,4 @@
-#include "ExtCtrls.h"
+#include "platform/ExtCtrls.h"
 
 #include <QPainter>
 
@@ -45,7 +45,7 @@ void TImage::Paint(QPainter& painter)
         g->Draw(painter, QRect(0, 0, g->Width(), g->Height()));
 }
 
-void TImage::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "AutoSize") SetAutoSize(platform::BoolValue(p, ctx));
     else if (p.name == "Picture.Resource") {
@@ -86,7 +86,7 @@ void TShape::Paint(QPainter& painter)
     }
 }
 
-void TShape::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TShape::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     using namespace platform;
     if (p.name == "Brush.Color") Brush.Color = ColorValue(p, ctx);
@@ -158,7 +158,7 @@ void TTimer::Tick()
         Schedule();
 }
 
-void TTimer::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TTimer::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "Enabled") SetEnabled(platform::BoolValue(p, ctx));
     else if (p.name == "Interval") {

@@ -1,7 +1,8 @@
 // Pictures, shapes and the timer.
 #pragma once
 
-#include "Controls.h"
+#include "platform/Controls.h"
+#include "platform/Picture.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,7 +20,7 @@ public:
     void SetAutoSize(bool value);
 
     void Paint(QPainter& painter) override;
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 private:
     void PictureChanged();
@@ -38,7 +39,7 @@ public:
     TBrush Brush;
     TBrushStyle BrushStyle = bsSolid;
     void Paint(QPainter& painter) override;
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 };
 
 // The system timer ticks at most 64 times a second, whatever smaller
@@ -58,7 +59,7 @@ public:
     // The period the ticks actually come at.
     double EffectivePeriodMs() const;
 
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 private:
     void Schedule();

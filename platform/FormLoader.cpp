@@ -1,18 +1,17 @@
-#include "FormLoader.h"
+#include "platform/FormLoader.h"
 
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/ComCtrls.h"
+#include "platform/ExtCtrls.h"
+#include "platform/StdCtrls.h"
 
 #include <QResource>
 
 class FormReader : public LoadContext {
 public:
-    FormReader(TForm* form, const String& source, const FormBindings& bindings)
+    FormReader(TWinControl* form, const String& source, const FormBindings& bindings)
         : LoadContext(source), form_(form), bindings_(bindings) {}
 
-    void Read(const platform::DfmObject& root)
+    void Read(const core::DfmObject& root)
     {
         if (root.className != bindings_.ClassName())
             Fail(root.line, "the description is of class " + root.className + ", not " + bindings_.ClassName());
@@ -27,7 +26,7 @@ public:
         form_->Loaded();
     }
 
-    TNotifyEvent NotifyHandler(const platform::DfmProperty& p) override
+    TNotifyEvent NotifyHandler(const core::DfmProperty& p) override
     {
         const auto it = bindings_.notify_.find(HandlerName(p));
         if (it == bindings_.notify_.end())
@@ -35,7 +34,7 @@ public:
         return it->second;
     }
 
-    TCloseEvent CloseHandler(const platform::DfmProperty& p) override
+    TCloseEvent CloseHandler(const core::DfmProperty& p) override
     {
         const auto it = bindings_.close_.find(HandlerName(p));
         if (it == bindings_.close_.end())
@@ -44,14 +43,14 @@ public:
     }
 
 private:
-    const String& HandlerName(const platform::DfmProperty& p)
+    const String& HandlerName(const core::DfmProperty& p)
     {
-        if (p.value.kind != platform::DfmValue::Kind::Identifier)
+        if (p.value.kind != core::DfmValue::Kind::Identifier)
             Fail(p.line, "event " + p.name + " needs a handler name");
         return p.value.text;
     }
 
-    void Create(const platform::DfmObject& obj, TWinControl* parent)
+    void Create(const core::DfmObject& obj, TWinControl* parent)
     {
         const ComponentFactory* factory = FindComponentClass(obj.className);
         if (!factory)
@@ -80,7 +79,7 @@ private:
         }
     }
 
-    TForm* form_;
+    TWinControl* form_;
     const FormBindings& bindings_;
 };
 
@@ -103,14 +102,14 @@ void RegisterLayerClasses()
 
 } // namespace
 
-void ReadFormText(TForm* form, std::string_view text, const String& source, const FormBindings& bindings)
+void ReadFormText(TWinControl* form, std::string_view text, const String& source, const FormBindings& bindings)
 {
     RegisterLayerClasses();
-    const platform::DfmObject root = platform::ParseDfm(text, source);
+    const core::DfmObject root = core::ParseDfm(text, source);
     FormReader(form, source, bindings).Read(root);
 }
 
-void ReadFormResource(TForm* form, const String& resourceName, const FormBindings& bindings)
+void ReadFormResource(TWinControl* form, const String& resourceName, const FormBindings& bindings)
 {
     QResource res(QString::fromStdString(":/forms/" + resourceName));
     if (!res.isValid())

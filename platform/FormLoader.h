@@ -1,14 +1,14 @@
-// Builds a form from its form description: creates each stored object by
+// Builds a form (any top-level windowed control) from its form description: creates each stored object by
 // class name, binds it to the form's field of that name, binds handlers by
 // name and applies the stored properties in their stored order.
 #pragma once
 
-#include "Classes.h"
+#include "platform/Classes.h"
 
 #include <map>
 #include <string_view>
 
-class TForm;
+class TWinControl;
 
 // What a form publishes to its description: fields and handlers by name.
 class FormBindings {
@@ -48,6 +48,6 @@ private:
 
 // Reads the description held in the resource ":/forms/<name>".
 // Throws EReadError naming the description, the line and the problem.
-void ReadFormResource(TForm* form, const String& resourceName, const FormBindings& bindings);
+void ReadFormResource(TWinControl* form, const String& resourceName, const FormBindings& bindings);
 // The same over a description's text.
-void ReadFormText(TForm* form, std::string_view text, const String& source, const FormBindings& bindings);
+void ReadFormText(TWinControl* form, std::string_view text, const String& source, const FormBindings& bindings);

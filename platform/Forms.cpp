@@ -1,6 +1,6 @@
-#include "Forms.h"
+#include "platform/Forms.h"
 
-#include "Application.h"
+#include "platform/HostWidget.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +8,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+
+namespace {
+FormHost* g_host = nullptr;
+} // namespace
+
+void SetFormHost(FormHost* host)
+{
+    g_host = host;
+}
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -18,12 +27,17 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
     w->setAttribute(Qt::WA_OpaquePaintEvent);
     w->setFocusPolicy(Qt::NoFocus);
     AttachWidget(w);
-    w->setWindowTitle(QString::fromStdString(Application->Title()));
+    if (g_host)
+        w->setWindowTitle(QString::fromStdString(g_host->Title()));
 }
 
 TForm::~TForm()
 {
-    Application->FormDestroyed(this);
+    // Closing the window activates another; whatever looks for this form
+    // from there must not find it.
+    LeaveOwner();
+    if (g_host)
+        g_host->FormDestroyed(this);
     // The controls go first, while the window they live in still exists.
     DestroyComponents();
 }
@@ -106,15 +120,16 @@ void TForm::Hide()
 
 void TForm::Close()
 {
-    TCloseAction action = (Application->MainForm() == this) ? caFree : caHide;
+    const bool mainForm = g_host && g_host->MainForm() == this;
+    TCloseAction action = mainForm ? caFree : caHide;
     if (OnClose)
         InvokeHandler([&] { OnClose(this, action); });
     switch (action) {
     case caHide: Hide(); break;
     case caMinimize: widget_->showMinimized(); break;
     case caFree:
-        if (Application->MainForm() == this)
-            Application->Terminate();
+        if (mainForm)
+            g_host->Terminate();
         else
             Hide();
         break;
@@ -200,7 +215,7 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
     return HostEvent(event, base);
 }
 
-void TForm::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TForm::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     using namespace platform;
     const String& n = p.name;

@@ -1,8 +1,23 @@
 // Forms: top-level windows built from their form description.
 #pragma once
 
-#include "Controls.h"
-#include "FormLoader.h"
+#include "platform/Controls.h"
+#include "platform/FormLoader.h"
+
+class TForm;
+
+// What a form asks of the application that owns it. The application object
+// implements it and registers itself, so forms need not know it.
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+    virtual const String& Title() const = 0;
+    virtual TForm* MainForm() const = 0;
+    virtual void FormDestroyed(TForm* form) = 0;
+    // Ends the message loop.
+    virtual void Terminate() = 0;
+};
+void SetFormHost(FormHost* host);
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -47,7 +62,7 @@ public:
     virtual void AfterConstruction();
 
     bool WidgetEvent(QEvent* event, const std::function<bool()>& base) override;
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 protected:
     // The inherited construction: reads the form description.

@@ -1,7 +1,7 @@
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #if __has_include("Metafile.h")
-#include "Metafile.h"
+#include "platform/Metafile.h"
 #define KV_HAVE_METAFILE 1
 #endif
 
@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
-#include <QResource>
 #include <QScreen>
 
 #include <cmath>
@@ -119,69 +118,6 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const
     auto copy = std::make_unique<TJPEGImage>();
     copy->image_ = image_;
     return copy;
-}
-
-// ---- TPicture --------------------------------------------------------------
-
-void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
-{
-    graphic_ = std::move(graphic);
-    Changed();
-}
-
-void TPicture::Assign(const TPicture* source)
-{
-    graphic_ = (source && source->graphic_) ? source->graphic_->Clone() : nullptr;
-    Changed();
-}
-
-void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const String& what)
-{
-    try {
-        if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-            graphic_ = TBitmap::FromBytes(bytes);
-        } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-            graphic_ = TJPEGImage::FromBytes(bytes);
-        } else if (bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A) {
-#ifdef KV_HAVE_METAFILE
-            graphic_ = TMetafile::FromBytes(bytes);
-#else
-            throw EInvalidGraphic("metafiles are not supported");
-#endif
-        } else {
-            throw EInvalidGraphic("Unknown picture format");
-        }
-    } catch (const EInvalidGraphic& e) {
-        throw EInvalidGraphic(what + ": " + e.Message);
-    }
-    Changed();
-}
-
-void TPicture::LoadFromResource(const String& name)
-{
-    QResource res(QString::fromStdString(":/pictures/" + name));
-    if (!res.isValid())
-        throw EInvalidGraphic("Picture resource " + name + " not found");
-    const QByteArray bytes = res.uncompressedData();
-    LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())),
-                  "Picture resource " + name);
-}
-
-TBitmap* TPicture::Bitmap(int width, int height)
-{
-    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get()))
-        return bitmap;
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
-    graphic_ = std::move(bitmap);
-    Changed();
-    return static_cast<TBitmap*>(graphic_.get());
-}
-
-void TPicture::Changed() const
-{
-    if (OnChange)
-        OnChange();
 }
 
 // ---- TCanvas ---------------------------------------------------------------

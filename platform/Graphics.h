@@ -1,8 +1,10 @@
-// Pictures and the drawing canvas: TGraphic and its kinds, TPicture, TCanvas.
+// Graphics and the drawing canvas: TGraphic with the bitmap and JPEG kinds,
+// and TCanvas with the pen and brush of the system's drawing calls over
+// QPainter (no antialiasing, whole pixels, pen-position drawing).
 #pragma once
 
-#include "SysUtils.h"
-#include "Types.h"
+#include "core/SysUtils.h"
+#include "core/Types.h"
 
 #include <QImage>
 #include <QRect>
@@ -24,6 +26,8 @@ int ScreenPixelsPerInch();
 // draws itself; it never owns the control that shows it.
 class TGraphic {
 public:
+    TGraphic() = default;
+    TGraphic& operator=(const TGraphic&) = delete;
     virtual ~TGraphic() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -32,6 +36,10 @@ public:
     // the control). Paints nothing outside the graphic's own content.
     virtual void Draw(QPainter& painter, const QRect& dest) const = 0;
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+protected:
+    // Graphics live behind pointers and are copied only by Clone().
+    TGraphic(const TGraphic&) = default;
 };
 
 // A device-independent bitmap, also the backing of a persistent canvas.
@@ -39,6 +47,10 @@ class TBitmap : public TGraphic {
 public:
     TBitmap() = default;
     explicit TBitmap(QImage image) : image_(std::move(image)) {}
+    // Its canvas draws on image_ and reports to this bitmap: a copy or a
+    // move would leave the canvas bound to the old one.
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
     // Reads a BMP file image (24-bit and the other kinds Qt reads).
     static std::unique_ptr<TBitmap> FromBytes(std::span<const std::uint8_t> bytes);
 
@@ -73,36 +85,6 @@ private:
     QImage image_;
 };
 
-// Holds at most one graphic. Assign copies; OnChange tells the control
-// that shows it (TImage watches it; the hover control deliberately not).
-class TPicture {
-public:
-    TPicture() = default;
-    TPicture(const TPicture&) = delete;
-    TPicture& operator=(const TPicture&) = delete;
-
-    TGraphic* Graphic() const { return graphic_.get(); }
-    void SetGraphic(std::unique_ptr<TGraphic> graphic);
-    // Copies source's graphic; a null source empties this picture.
-    void Assign(const TPicture* source);
-    // Reads the picture resource of this name; the kind is told by content
-    // (BMP, JPEG or placeable metafile). Throws EInvalidGraphic.
-    void LoadFromResource(const String& name);
-    // The same, from a file image already in memory.
-    void LoadFromBytes(std::span<const std::uint8_t> bytes, const String& what);
-
-    int Width() const { return graphic_ ? graphic_->Width() : 0; }
-    int Height() const { return graphic_ ? graphic_->Height() : 0; }
-    // The bitmap inside, made at the given size if the picture holds none.
-    TBitmap* Bitmap(int width, int height);
-
-    std::function<void()> OnChange;
-
-private:
-    void Changed() const;
-    std::unique_ptr<TGraphic> graphic_;
-};
-
 enum TPenStyle { psSolid, psClear };
 
 struct TPen {
@@ -123,6 +105,9 @@ class TCanvas {
 public:
     explicit TCanvas(QImage* target) : target_(target) {}
     explicit TCanvas(QPainter* painter) : painter_(painter) {}
+    // A canvas draws on what it was made for; a copy would share its target.
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
 
     TPen Pen;
     TBrush Brush;

@@ -1,6 +1,6 @@
-#include "MMSystem.h"
+#include "platform/MMSystem.h"
 
-#include "RiffWave.h"
+#include "core/RiffWave.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -246,10 +246,10 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
     }
     const std::size_t riffSize = std::size_t(image[4]) | std::size_t(image[5]) << 8 | std::size_t(image[6]) << 16
         | std::size_t(image[7]) << 24;
-    platform::WaveImage wave;
+    core::WaveImage wave;
     try {
-        wave = platform::ReadRiffWave({image, riffSize + 8});
-    } catch (const platform::ParseError& e) {
+        wave = core::ReadRiffWave({image, riffSize + 8});
+    } catch (const core::ParseError& e) {
         qCDebug(lcSound) << "cannot play the image:" << e.what();
         return FALSE;
     }

@@ -2,7 +2,7 @@
 // held in the caller's memory, asynchronously, on the default audio output.
 #pragma once
 
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 
 class QAudioFormat;
 class QIODevice;

@@ -1,4 +1,4 @@
-#include "Metafile.h"
+#include "platform/Metafile.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace wmf = platform::wmf;
+namespace wmf = core::wmf;
 
 namespace {
 

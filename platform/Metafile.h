@@ -3,8 +3,8 @@
 // replayed through a window-to-destination transform.
 #pragma once
 
-#include "Graphics.h"
-#include "WmfReader.h"
+#include "platform/Graphics.h"
+#include "core/WmfReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ public:
     void Draw(QPainter& painter, const QRect& dest) const override;
     std::unique_ptr<TGraphic> Clone() const override;
 
-    const platform::wmf::Metafile& Drawing() const;
+    const core::wmf::Metafile& Drawing() const;
 
 private:
     struct Playback;

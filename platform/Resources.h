@@ -5,7 +5,7 @@
 // stores them; names are matched without regard to case.
 #pragma once
 
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 
 // The program's own module, the only one that holds resources. A null
 // module handle means the same.

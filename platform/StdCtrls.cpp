@@ -1,4 +1,6 @@
-#include "StdCtrls.h"
+#include "platform/StdCtrls.h"
+
+#include "platform/HostWidget.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -69,7 +71,7 @@ void TLabel::Paint(QPainter& painter)
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
 }
 
-void TLabel::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TLabel::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
     else if (p.name == "Transparent") transparent_ = platform::BoolValue(p, ctx);
@@ -98,7 +100,7 @@ void TButton::TextChanged()
     button()->setText(QString::fromStdString(caption_));
 }
 
-void TButton::SetProperty(const platform::DfmProperty& p, LoadContext& ctx)
+void TButton::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
 {
     if (p.name == "Default" || p.name == "Cancel") {
         if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " buttons are not supported");

@@ -1,7 +1,7 @@
 // Labels and buttons.
 #pragma once
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 class QPushButton;
 
@@ -18,7 +18,7 @@ public:
     void SetTransparent(bool value);
 
     void Paint(QPainter& painter) override;
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
     void Loaded() override;
 
 protected:
@@ -34,7 +34,7 @@ private:
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* AOwner);
-    void SetProperty(const platform::DfmProperty& p, LoadContext& ctx) override;
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 protected:
     void TextChanged() override;

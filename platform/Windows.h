@@ -1,7 +1,7 @@
 // The few system calls and window messages the program uses, over Qt.
 #pragma once
 
-#include "WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 

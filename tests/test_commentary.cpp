@@ -3,7 +3,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/RecordingOutput.h"
 
-#include "platform/RiffWave.h"
+#include "core/RiffWave.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
     // The recording's first samples, as they lie in the program.
     QByteArray FirstSamples(qint64 n)
     {
-        const auto wave = platform::ReadRiffWave(std::span(f->soundData, f->soundSize));
+        const auto wave = core::ReadRiffWave(std::span(f->soundData, f->soundSize));
         return QByteArray(reinterpret_cast<const char*>(wave.samples.data()), n);
     }
     RecordingOutput output;

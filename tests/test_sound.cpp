@@ -5,7 +5,7 @@
 // default output has no device whatever the machine has.
 #include "platform/MMSystem.h"
 #include "platform/Resources.h"
-#include "platform/RiffWave.h"
+#include "core/RiffWave.h"
 #include "support/RecordingOutput.h"
 #include "support/RiffBuilder.h"
 
@@ -223,8 +223,8 @@ TEST(Resources, TheCommentaryIsAnUncompressedWaveInsideTheProgram)
     EXPECT_EQ(qint64(size), qt.size());
     EXPECT_TRUE(insideProgramImage(bytes, size));
 
-    const auto wave = platform::ReadRiffWave({bytes, size});
-    EXPECT_EQ(wave.format, (platform::WaveFormat{1, 44100, 16, 2}));
+    const auto wave = core::ReadRiffWave({bytes, size});
+    EXPECT_EQ(wave.format, (core::WaveFormat{1, 44100, 16, 2}));
     const double seconds = double(wave.samples.size()) / 2 / 44100;
     EXPECT_GT(seconds, 15.0);
     EXPECT_LT(seconds, 19.0);

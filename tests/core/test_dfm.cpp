@@ -1,11 +1,11 @@
 // The form-description parser: values of every kind, and errors that name
 // the description and the line.
-#include "platform/DfmParser.h"
+#include "core/DfmParser.h"
 
 #include <gtest/gtest.h>
 
-using platform::DfmValue;
-using platform::ParseDfm;
+using core::DfmValue;
+using core::ParseDfm;
 
 TEST(Dfm, ReadsNestedObjectsAndEveryValueKind)
 {

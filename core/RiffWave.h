@@ -3,13 +3,13 @@
 // byte span, so it is tested and fuzzed without Qt.
 #pragma once
 
-#include "ByteReader.h"
+#include "core/ByteReader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace platform {
+namespace core {
 
 // Linear PCM as the sound output takes it. Only the shapes the reader
 // accepts reach here: 1 or 2 channels, 8 (unsigned) or 16 (signed,
@@ -38,4 +38,4 @@ struct WaveImage {
 // and where. Bytes after the RIFF chunk are ignored.
 WaveImage ReadRiffWave(std::span<const std::uint8_t> image);
 
-} // namespace platform
+} // namespace core

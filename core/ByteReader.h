@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace core {
 
 class ParseError : public std::runtime_error {
 public:
@@ -77,4 +77,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-} // namespace platform
+} // namespace core

@@ -1,9 +1,9 @@
-#include "DfmParser.h"
+#include "core/DfmParser.h"
 
 #include <cctype>
 #include <charconv>
 
-namespace platform {
+namespace core {
 namespace {
 
 void AppendUtf8(String& out, std::uint32_t cp)
@@ -255,4 +255,4 @@ DfmObject ParseDfm(std::string_view text, const String& source)
     return Parser(text, source).Document();
 }
 
-} // namespace platform
+} // namespace core

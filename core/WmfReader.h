@@ -4,7 +4,7 @@
 // shape, so that a player replays plain values without further checks.
 #pragma once
 
-#include "Types.h"
+#include "core/Types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::wmf {
+namespace core::wmf {
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 
@@ -122,4 +122,4 @@ bool IsPlaceable(std::span<const std::uint8_t> bytes) noexcept;
 // with the reason and the offset of the damage.
 Metafile Read(std::span<const std::uint8_t> bytes);
 
-} // namespace platform::wmf
+} // namespace core::wmf

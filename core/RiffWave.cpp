@@ -1,4 +1,4 @@
-#include "RiffWave.h"
+#include "core/RiffWave.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace core {
 
 namespace {
 
@@ -169,4 +169,4 @@ WaveImage ReadRiffWave(std::span<const std::uint8_t> image)
     return wave;
 }
 
-} // namespace platform
+} // namespace core

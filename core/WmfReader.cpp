@@ -1,14 +1,15 @@
-#include "WmfReader.h"
+#include "core/WmfReader.h"
 
-#include "ByteReader.h"
-#include "SysUtils.h"
+#include "core/ByteReader.h"
+#include "core/MulDiv.h"
+#include "core/SysUtils.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
-namespace platform::wmf {
+namespace core::wmf {
 
 // What is fatal and what is skipped: damage to the framing - the placeable
 // or standard header, a record header, a record size below the 3 words of
@@ -42,12 +43,6 @@ std::string Hex(std::uint32_t value, int digits)
 struct BadRecord : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Rounds half away from zero on non-negative operands, as MulDiv does.
-int MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
-{
-    return static_cast<int>((a * b + c / 2) / c);
-}
 
 Rgb ReadColorRef(ByteReader& r)
 {
@@ -294,8 +289,8 @@ PixelSize Metafile::HundredthsOfMm() const
 {
     if (unitsPerInch == 0)
         return {};
-    return {MulDiv(std::int64_t(right) - left, 2540, unitsPerInch),
-            MulDiv(std::int64_t(bottom) - top, 2540, unitsPerInch)};
+    return {MulDiv(right - left, 2540, unitsPerInch),
+            MulDiv(bottom - top, 2540, unitsPerInch)};
 }
 
 PixelSize Metafile::SizeAtPpi(int pixelsPerInch) const
@@ -308,7 +303,9 @@ PixelSize Metafile::SizeAtPpi(int pixelsPerInch) const
 
 bool IsPlaceable(std::span<const std::uint8_t> bytes) noexcept
 {
-    return bytes.size() >= 4 && bytes[0] == 0xD7 && bytes[1] == 0xCD && bytes[2] == 0xC6 && bytes[3] == 0x9A;
+    return bytes.size() >= 4
+        && (std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24)
+               == PlaceableKey;
 }
 
 Metafile Read(std::span<const std::uint8_t> bytes)
@@ -350,4 +347,4 @@ Metafile Read(std::span<const std::uint8_t> bytes)
     return mf;
 }
 
-} // namespace platform::wmf
+} // namespace core::wmf

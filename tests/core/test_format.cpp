@@ -1,5 +1,5 @@
 // Number formatting of captions and axis numbers.
-#include "platform/SysUtils.h"
+#include "core/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The RIFF WAVE reader over small hand-built images: what it finds in good
 // ones, and that every kind of bad one is refused with a message that says
 // what is wrong.
-#include "platform/RiffWave.h"
+#include "core/RiffWave.h"
 #include "support/RiffBuilder.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-using platform::ParseError;
-using platform::ReadRiffWave;
-using platform::WaveFormat;
+using core::ParseError;
+using core::ReadRiffWave;
+using core::WaveFormat;
 
 namespace {
 

@@ -11,13 +11,13 @@
 // loader gives meaning to the tree and reports what it cannot apply.
 #pragma once
 
-#include "SysUtils.h"
+#include "core/SysUtils.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace core {
 
 struct DfmValue {
     enum class Kind { Integer, Float, String, Identifier, Set, Binary };
@@ -47,4 +47,4 @@ struct DfmObject {
 // Throws EReadError "<source>, line N: <problem>".
 DfmObject ParseDfm(std::string_view text, const String& source);
 
-} // namespace platform
+} // namespace core

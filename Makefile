@@ -5,10 +5,11 @@
 #               AddressSanitizer and UndefinedBehaviorSanitizer
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CORE_BUILD ?= build-core
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-asan bench fuzz install clean
+.PHONY: deps build run test test-core test-asan bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,7 +25,14 @@ test: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-core
 	$(MAKE) test-asan
+
+# The core alone, configured without Qt: nothing of it may need Qt.
+test-core:
+	cmake -S . -B $(CORE_BUILD) $(CMAKE_FLAGS) -DKVARLET_GUI=OFF -DKVARLET_TESTS=ON
+	cmake --build $(CORE_BUILD) -j $(JOBS)
+	cd $(CORE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON -DKVARLET_SANITIZE=ON
@@ -40,4 +48,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD)

@@ -1,4 +1,8 @@
-// The application object: start-up, the message loop and the exception box.
+// The application object over QApplication: start-up, the message loop and
+// the exception box. Unlike Qt it does not quit when its last window
+// closes (only the quit message ends the loop), never scales windows to the
+// screen's resolution, and shows an exception that escapes a handler in a
+// box and goes on instead of letting it end the program.
 #pragma once
 
 #include "platform/Forms.h"

@@ -1,4 +1,7 @@
-// Objects, events and component ownership.
+// Objects, events, component ownership and the registry of component
+// classes. No Qt: a component owns the components created with it and
+// destroys them newest first (QObject destroys children oldest first), and
+// a handler's exception is caught where the handler is called.
 #pragma once
 
 #include "core/DfmParser.h"

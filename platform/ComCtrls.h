@@ -1,4 +1,6 @@
-// The slider.
+// The slider, over QSlider: horizontal, with tick marks below, only as the
+// program uses it. OnChange fires on every change of Position, also one the
+// program makes, as the component library's slider does.
 #pragma once
 
 #include "platform/Controls.h"

@@ -1,7 +1,5 @@
 #include "platform/Controls.h"
 
-#include "platform/HostWidget.h"
-
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>

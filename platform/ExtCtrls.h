@@ -1,4 +1,6 @@
-// Pictures, shapes and the timer.
+// Pictures, shapes and the timer: TImage and TShape are windowless and
+// painted by their parent (Qt would give each a widget); TTimer is a
+// QTimer held to the system timer's resolution.
 #pragma once
 
 #include "platform/Controls.h"

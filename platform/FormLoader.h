@@ -1,6 +1,8 @@
-// Builds a form (any top-level windowed control) from its form description: creates each stored object by
-// class name, binds it to the form's field of that name, binds handlers by
-// name and applies the stored properties in their stored order.
+// Builds a form (any top-level windowed control) from its form
+// description: creates each stored object by class name, binds it to the
+// form's field of that name, binds handlers by name and applies the stored
+// properties in their stored order. Qt's own .ui loading is not used: the
+// descriptions are the component library's text form.
 #pragma once
 
 #include "platform/Classes.h"

@@ -1,4 +1,7 @@
-// Forms: top-level windows built from their form description.
+// Forms: top-level windows built from their form description, over a plain
+// QWidget. Closing follows the component library: OnClose decides, and only
+// the main form's closing ends the application; placement (screen centre,
+// maximised without a window manager) is done here, not left to Qt.
 #pragma once
 
 #include "platform/Controls.h"

@@ -1,10 +1,5 @@
 #include "platform/Graphics.h"
 
-#if __has_include("Metafile.h")
-#include "platform/Metafile.h"
-#define KV_HAVE_METAFILE 1
-#endif
-
 #include <QBuffer>
 #include <QColor>
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
-// Labels and buttons.
+// Labels and buttons: TLabel is windowless, painted by its parent with its
+// own auto-sizing (QLabel is a widget); TButton wraps QPushButton.
 #pragma once
 
 #include "platform/Controls.h"

@@ -1,4 +1,6 @@
-// The few system calls and window messages the program uses, over Qt.
+// The few system calls and window messages the program uses. Definitions
+// live with the concept they serve: PostQuitMessage with the application
+// object, TrackMouseEvent with TCustomControl.
 #pragma once
 
 #include "platform/WinTypes.h"

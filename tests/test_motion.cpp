@@ -1,6 +1,7 @@
 // The motion: runs and their ends, the strip's arrows, the graphs, and the
 // run states, driven through the window's own controls.
 #include "support/MainWindowFixture.h"
+#include "support/WorkedRuns.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -72,19 +73,7 @@ QImage ExpectedArrow(TPoint from, TPoint to, std::span<const TPoint> head, TColo
 
 TEST_F(Motion, WorkedRunsEndOnTheirStepAtTheirTimeAndPlace)
 {
-    struct Run { int v0, a, speed, step; double t; int left; int leftBefore; };
-    const Run runs[] = {
-        {20, 0, 0, 23601, 23.60000112093985, 801, 800},
-        {20, 0, 1, 2362, 23.609999472275376, 801, 800},
-        {20, 0, 2, 237, 23.600000351667404, 801, 0},
-        {0, 10, 0, 3074, 3.073000145959668, 801, 0},
-        {0, 10, 1, 309, 3.0799999311566353, 803, 0},
-        {0, 10, 2, 32, 3.1000000461935997, 809, 0},
-        {20, -10, 0, 5670, 5.6690002692630515, -144, -143},
-        {20, -10, 1, 568, 5.669999873265624, -144, 0},
-        {20, -10, 2, 58, 5.700000084936619, -155, 0},
-    };
-    for (const Run& r : runs) {
+    for (const WorkedRun& r : kWorkedRuns) {
         SCOPED_TRACE(testing::Message() << "v0 " << r.v0 << " a " << r.a << " speed " << r.speed);
         Start(r.v0, r.a, r.speed);
         ExpectState(Running);
@@ -99,7 +88,7 @@ TEST_F(Motion, WorkedRunsEndOnTheirStepAtTheirTimeAndPlace)
             ++step;
             maxLeft = std::max(maxLeft, f->imgLod->Left());
         }
-        EXPECT_EQ(step, r.step);
+        EXPECT_EQ(step, r.steps);
         EXPECT_EQ(t, r.t);
         EXPECT_EQ(f->imgLod->Left(), r.left);
         if (r.leftBefore) {

@@ -3,6 +3,7 @@
 // step follow their tables; the velocity caption rounds as shown.
 #include "core/Motion.h"
 #include "core/SysUtils.h"
+#include "support/WorkedRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -57,19 +58,7 @@ Outcome RunSteps(int v0, int a, int speed, int bound = 100000)
 
 TEST(MotionModel, WorkedRunsEndOnTheirStepAtTheirTimeAndPlace)
 {
-    struct Case { int v0, a, speed, steps; double t; int left; int leftBefore; };
-    const Case cases[] = {
-        {20, 0, 0, 23601, 23.60000112093985, 801, 800},
-        {20, 0, 1, 2362, 23.609999472275376, 801, 800},
-        {20, 0, 2, 237, 23.600000351667404, 801, 0},
-        {0, 10, 0, 3074, 3.073000145959668, 801, 0},
-        {0, 10, 1, 309, 3.0799999311566353, 803, 0},
-        {0, 10, 2, 32, 3.1000000461935997, 809, 0},
-        {20, -10, 0, 5670, 5.6690002692630515, -144, -143},
-        {20, -10, 1, 568, 5.669999873265624, -144, 0},
-        {20, -10, 2, 58, 5.700000084936619, -155, 0},
-    };
-    for (const Case& c : cases) {
+    for (const WorkedRun& c : kWorkedRuns) {
         SCOPED_TRACE(testing::Message() << "v0 " << c.v0 << " a " << c.a << " speed " << c.speed);
         const Outcome o = RunSteps(c.v0, c.a, c.speed);
         EXPECT_EQ(o.steps, c.steps);

@@ -114,6 +114,24 @@ TEST(Components, OwnerDestroysNewestFirstAndForgetsComponentsDestroyedEarlier)
     EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
 }
 
+TEST(Components, AFormGoingAwayIsNotFoundFromWhatItsWindowsDestructionSetsOff)
+{
+    // Deleting the window activates another, whose handler may look forms
+    // up by name: it must not find the half-destroyed one.
+    auto* form = new TForm(Application);
+    form->Name = "probe";
+    ASSERT_EQ(Application->FindComponent("probe"), form);
+    bool looked = false;
+    TComponent* found = form;
+    QObject::connect(form->Widget(), &QObject::destroyed, [&] {
+        looked = true;
+        found = Application->FindComponent("probe");
+    });
+    delete form;
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(found, nullptr);
+}
+
 namespace {
 struct ProbeForm : TForm {
     static inline ProbeForm** reference = nullptr;

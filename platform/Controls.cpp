@@ -20,6 +20,8 @@ std::unordered_map<QWidget*, TWinControl*>& LiveWidgets()
     return widgets;
 }
 
+AccessibilityObserver* g_accessibility = nullptr;
+
 Qt::CursorShape ToQtCursor(TCursor cursor)
 {
     return cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
@@ -31,6 +33,11 @@ TWinControl* TWinControl::FromHandle(HWND handle)
 {
     const auto it = LiveWidgets().find(static_cast<QWidget*>(handle));
     return it == LiveWidgets().end() ? nullptr : it->second;
+}
+
+void SetAccessibilityObserver(AccessibilityObserver* observer)
+{
+    g_accessibility = observer;
 }
 
 // ---- TControl --------------------------------------------------------------
@@ -46,6 +53,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 TControl::~TControl()
 {
     font_.OnChange = nullptr;
+    if (g_accessibility)
+        g_accessibility->ControlDestroyed(this);
     if (parent_) {
         if (parent_->pressed_ == this)
             parent_->pressed_ = nullptr;
@@ -74,6 +83,8 @@ void TControl::SetVisible(bool visible)
         return;
     visible_ = visible;
     VisibleChanged();
+    if (g_accessibility)
+        g_accessibility->StateChanged(this);
 }
 
 void TControl::SetEnabled(bool enabled)
@@ -82,6 +93,8 @@ void TControl::SetEnabled(bool enabled)
         return;
     enabled_ = enabled;
     EnabledChanged();
+    if (g_accessibility)
+        g_accessibility->StateChanged(this);
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -126,6 +139,14 @@ void TControl::SetCaption(const String& caption)
         return;
     caption_ = caption;
     TextChanged();
+    if (g_accessibility)
+        g_accessibility->CaptionChanged(this);
+}
+
+void TControl::AccessibleValueChanged()
+{
+    if (g_accessibility)
+        g_accessibility->ValueChanged(this);
 }
 
 void TControl::SetColor(TColor color)

@@ -146,7 +146,8 @@ public:
     }
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && control_->Enabled() && control_->Visible())
+        // Only where a click could reach it: enabled and on the screen.
+        if (action == pressAction() && control_->Enabled() && !state().invisible)
             control_->Press();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -258,6 +258,33 @@ def check_run(window):
               == text_of(velocity), "%s, shown %r" % (told[-3:], text_of(velocity)))
     finally:
         pyatspi.Registry.deregisterEventListener(on_insert, "object:text-changed:insert")
+    return velocity
+
+
+def check_run_end(window, velocity):
+    """A quick run to its end: the velocity is told again there."""
+    told = []
+
+    def on_insert(event):
+        if event.source == velocity:
+            told.append(event.any_data)
+
+    start = child(window, BUTTON, "Start")
+    press(child(window, BUTTON, "Znovu"))
+    check("Znovu's press ends the run", wait_until(lambda: enabled(start) and not showing(velocity)),
+          describe(start))
+    for name, value in (("Rychlost v0", 20), ("Zrychlení a", 20), ("Rychlost animace", 2)):
+        child(window, SLIDER, name).queryValue().currentValue = value
+    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
+    try:
+        press(start)
+        ended = wait_until(lambda: len(told) > 0 and enabled(start))
+        pump(0.3)
+        check("at the end of a run the velocity is shown and told again",
+              ended and showing(velocity) and len(told) >= 2 and told[-1] == told[-2] == text_of(velocity),
+              "%s, shown %r" % (told[-3:], text_of(velocity)))
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_insert, "object:text-changed:insert")
 
 
 def check_speaker(window):
@@ -289,7 +316,8 @@ def main():
         dump(app)
     check_tree(window)
     check_sliders(window)
-    check_run(window)
+    velocity = check_run(window)
+    check_run_end(window, velocity)
     check_speaker(window)
     press(child(window, BUTTON, "Zavřít"))
     print("%d failed" % len(failures))

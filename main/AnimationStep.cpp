@@ -35,6 +35,7 @@ void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
     if (motion::BoatHasLeft(imgLod->Left(), imgLod->Width(), Width())) {
         SetControlsIdle(true);
         lblVakt->SetVisible(true);
+        AnnounceVelocity();
     }
 
     elapsed = motion::NextTime(elapsed, dt);

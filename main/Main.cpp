@@ -52,6 +52,7 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner)
     scaleSet = 0;
 
     LoadCommentary();
+    DescribeForScreenReader();
 }
 
 TfrmMain::~TfrmMain()

@@ -89,6 +89,10 @@ public:
     void PlayCommentary();
 
 private:
+    // Names, roles and values for a screen reader; the velocity said again
+    // where a run stops.
+    void DescribeForScreenReader();
+    void AnnounceVelocity();
     void LoadCommentary();
     void FreeCommentary();
     void StartTraces();

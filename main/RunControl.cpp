@@ -45,6 +45,7 @@ void TfrmMain::btnPauzaClick(TObject* /*Sender*/)
     if (tmrMain->Enabled()) {
         btnPauza->SetCaption("Pokračovat");
         tmrMain->SetEnabled(false);
+        AnnounceVelocity();
     } else {
         btnPauza->SetCaption("Pauza");
         tmrMain->SetEnabled(true);

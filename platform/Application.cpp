@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Forms.h"
 #include "platform/Font.h"
 
@@ -66,6 +67,7 @@ void TApplication::Initialize()
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
     QApplication::setFont(TFont().ToQFont());
+    platform::InstallAccessibility();
 }
 
 void TApplication::SetTitle(const String& title)

@@ -14,7 +14,10 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
     slider->setPageStep(2);
     slider->setSingleStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(slider, &QSlider::valueChanged, slider, [this] { DoNotify(OnChange, this); });
+    QObject::connect(slider, &QSlider::valueChanged, slider, [this] {
+        DoNotify(OnChange, this);
+        AccessibleValueChanged();
+    });
     left_ = 0; top_ = 0; width_ = 150; height_ = 45;
     AttachWidget(slider);
 }

@@ -18,6 +18,8 @@ std::unordered_map<QWidget*, TWinControl*>& LiveWidgets()
     return widgets;
 }
 
+AccessibilityObserver* g_accessibility = nullptr;
+
 Qt::CursorShape ToQtCursor(TCursor cursor)
 {
     return cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor;
@@ -29,6 +31,11 @@ TWinControl* TWinControl::FromHandle(HWND handle)
 {
     const auto it = LiveWidgets().find(static_cast<QWidget*>(handle));
     return it == LiveWidgets().end() ? nullptr : it->second;
+}
+
+void SetAccessibilityObserver(AccessibilityObserver* observer)
+{
+    g_accessibility = observer;
 }
 
 // ---- TControl --------------------------------------------------------------
@@ -44,6 +51,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 TControl::~TControl()
 {
     font_.OnChange = nullptr;
+    if (g_accessibility)
+        g_accessibility->ControlDestroyed(this);
     if (parent_) {
         if (parent_->pressed_ == this)
             parent_->pressed_ = nullptr;
@@ -72,6 +81,8 @@ void TControl::SetVisible(bool visible)
         return;
     visible_ = visible;
     VisibleChanged();
+    if (g_accessibility)
+        g_accessibility->StateChanged(this);
 }
 
 void TControl::SetEnabled(bool enabled)
@@ -80,6 +91,8 @@ void TControl::SetEnabled(bool enabled)
         return;
     enabled_ = enabled;
     EnabledChanged();
+    if (g_accessibility)
+        g_accessibility->StateChanged(this);
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -124,6 +137,14 @@ void TControl::SetCaption(const String& caption)
         return;
     caption_ = caption;
     TextChanged();
+    if (g_accessibility)
+        g_accessibility->CaptionChanged(this);
+}
+
+void TControl::AccessibleValueChanged()
+{
+    if (g_accessibility)
+        g_accessibility->ValueChanged(this);
 }
 
 void TControl::SetColor(TColor color)

@@ -19,9 +19,30 @@
 #include <optional>
 #include <vector>
 
+class TControl;
 class TWinControl;
 
 enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
+
+// How an assistive tool (a screen reader) is shown a control. By default as
+// what it is: a label as text, a picture as an image, a windowed control as
+// its widget presents itself, a shape not at all; arNone leaves a
+// decoration or a part of another control's text off, arButton makes a
+// picture one that can be pressed.
+enum TAccessibleRole { arDefault, arNone, arStaticText, arImage, arButton };
+
+// Told of the changes an assistive tool must hear of. The accessibility
+// layer above registers itself, so the controls need not know it; until
+// then nobody listens.
+class AccessibilityObserver {
+public:
+    virtual ~AccessibilityObserver() = default;
+    virtual void CaptionChanged(TControl* control) = 0;
+    virtual void StateChanged(TControl* control) = 0;
+    virtual void ValueChanged(TControl* control) = 0;
+    virtual void ControlDestroyed(TControl* control) = 0;
+};
+void SetAccessibilityObserver(AccessibilityObserver* observer);
 
 class TControl : public TComponent {
 public:
@@ -62,9 +83,20 @@ public:
     String Hint;
     TNotifyEvent OnClick;
 
+    // What an assistive tool reads: the name (empty: the text), a
+    // description, the role, and the text read as the control's content
+    // (empty: a label's caption, a slider's position).
+    String AccessibleName;
+    String AccessibleDescription;
+    TAccessibleRole AccessibleRole = arDefault;
+    std::function<String()> AccessibleText;
+
     virtual void Invalidate() = 0;
     // Raised when the control is clicked with the left button.
     virtual void Click() { DoNotify(OnClick, this); }
+    // A press without the mouse (an assistive tool's action): whatever a
+    // click with the mouse does.
+    virtual void Press() { Click(); }
 
     void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
@@ -78,6 +110,8 @@ protected:
     // A parent's font or colour changed; children that follow it update.
     void ParentFontChanged();
     void ParentColorChanged();
+    // The content an assistive tool reads changed other than by the caption.
+    void AccessibleValueChanged();
     friend class TWinControl;
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -175,6 +209,8 @@ public:
     explicit ControlBridge(TWinControl* control) : control_(control) {}
     virtual ~ControlBridge() = default;
     void Detach() { control_ = nullptr; }
+    // The control, or null once it is going.
+    TWinControl* Control() const { return control_; }
 
 protected:
     bool Forward(QEvent* event, const std::function<bool()>& base)

@@ -14,6 +14,9 @@ public:
     virtual void WndProc(TMessage& message);
     virtual void Paint() {}
     TCanvas* Canvas() { return &canvas_; }
+    // A press is the left button going down and up at the control's
+    // centre, as the window procedure sees a click.
+    void Press() override;
 
     bool WidgetEvent(QEvent* event, const std::function<bool()>& base) override;
 

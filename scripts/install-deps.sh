@@ -12,6 +12,8 @@ packages=(
   # real-window and sound tests
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils sox python3 desktop-file-utils
+  # screen-reader test on a real AT-SPI bus (tests/e2e/test_accessibility.sh)
+  dbus at-spi2-core python3-pyatspi
   # fonts are embedded; these only remake resources
   espeak-ng fonts-liberation2 fonts-wine
 )

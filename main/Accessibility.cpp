@@ -1,0 +1,61 @@
+// What a screen reader says of the main window, in the words a pupil reads
+// on it: the sliders by their captions with their values in units, the
+// pictures by what they show, the speaker and the close icon as buttons.
+#include "Main.h"
+
+#include "platform/Accessibility.h"
+
+namespace {
+
+String Kmh(int value)
+{
+    return Format("%1.0f km/h", static_cast<double>(value));
+}
+
+String AnimationSpeed(int position)
+{
+    switch (position) {
+    case 0: return "pomalá";
+    case 1: return "střední";
+    case 2: return "rychlá";
+    default: return std::to_string(position);
+    }
+}
+
+} // namespace
+
+void TfrmMain::DescribeForScreenReader()
+{
+    // "Rychlost v" with the subscript 0 beside it; "km/h" with the
+    // exponent 2 above: each pair is read as one text.
+    Label1->AccessibleText = [] { return String("Rychlost v0"); };
+    Label4->AccessibleRole = arNone;
+    lblA->AccessibleText = [this] { return lblA->Caption() + "²"; };
+    lblAindex->AccessibleRole = arNone;
+
+    trbV->AccessibleName = "Rychlost v0";
+    trbV->AccessibleText = [this] { return Kmh(trbV->Position()); };
+    trbA->AccessibleName = "Zrychlení a";
+    trbA->AccessibleText = [this] { return Kmh(trbA->Position()) + "²"; };
+    trbRychlost->AccessibleName = "Rychlost animace";
+    trbRychlost->AccessibleText = [this] { return AnimationSpeed(trbRychlost->Position()); };
+
+    Image2->AccessibleName = "Kvarlet";
+    imgLod->AccessibleName = "Loď";
+    imgPaint->AccessibleName = "Šipky rychlosti a zrychlení";
+    imgV->AccessibleName = "Graf rychlosti v čase";
+    imgS->AccessibleName = "Graf dráhy v čase";
+    // Stores of the speaker's two pictures, never shown.
+    imgHoverOff->AccessibleRole = arNone;
+    imgHoverOn->AccessibleRole = arNone;
+
+    imgHover->AccessibleRole = arButton;
+    imgHover->AccessibleName = "Přehrát komentář";
+    Image1->AccessibleRole = arButton;
+    Image1->AccessibleName = "Zavřít";
+}
+
+void TfrmMain::AnnounceVelocity()
+{
+    platform::AnnounceText(lblVakt);
+}

@@ -1,0 +1,435 @@
+#include "platform/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+QString Q(const String& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The control behind one of our widgets, or null (a foreign widget, or a
+// control that is going).
+TWinControl* ControlOf(QObject* object)
+{
+    auto* bridge = dynamic_cast<ControlBridge*>(object);
+    return bridge ? bridge->Control() : nullptr;
+}
+
+TAccessibleRole RoleOf(const TControl* control)
+{
+    if (control->AccessibleRole != arDefault)
+        return control->AccessibleRole;
+    if (dynamic_cast<const TLabel*>(control))
+        return arStaticText;
+    if (dynamic_cast<const TImage*>(control))
+        return arImage;
+    if (dynamic_cast<const TGraphicControl*>(control))
+        return arNone; // shapes are decoration
+    return arDefault;
+}
+
+QAccessible::Role QtRole(TAccessibleRole role, QAccessible::Role otherwise)
+{
+    switch (role) {
+    case arStaticText: return QAccessible::StaticText;
+    case arImage: return QAccessible::Graphic;
+    case arButton: return QAccessible::Button;
+    default: return otherwise;
+    }
+}
+
+// What is read as the control's content: the program's words for it, else
+// a slider's position or the caption.
+QString ContentOf(const TControl* control)
+{
+    if (control->AccessibleText) {
+        // Asked from the accessibility bus: a failing callback reads as
+        // nothing rather than unwinding through Qt.
+        try {
+            return Q(control->AccessibleText());
+        } catch (...) {
+            return {};
+        }
+    }
+    if (auto* bar = dynamic_cast<const TTrackBar*>(control))
+        return QString::number(bar->Position());
+    return Q(control->Caption());
+}
+
+QString NameOf(const TControl* control)
+{
+    if (!control->AccessibleName.empty())
+        return Q(control->AccessibleName);
+    return RoleOf(control) == arStaticText ? ContentOf(control) : QString();
+}
+
+// A windowless control, shown as a child of the window that paints it. It
+// lives as long as its control (the observer deletes it with the control).
+class GraphicAccessible final : public QAccessibleInterface,
+                                public QAccessibleActionInterface,
+                                public QAccessibleTextInterface {
+public:
+    explicit GraphicAccessible(TGraphicControl* control) : control_(control) {}
+
+    TGraphicControl* Control() const { return control_; }
+    // The text assistive tools were last told; empty until they were told.
+    QString reported;
+
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QWidget* host = Host();
+        return host ? host->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        QWidget* host = Host();
+        return host ? QAccessible::queryAccessibleInterface(host) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: return NameOf(control_);
+        case QAccessible::Description: return Q(control_->AccessibleDescription);
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        QWidget* host = Host();
+        if (!host)
+            return {};
+        const QRect bounds = control_->BoundsRect();
+        return QRect(host->mapToGlobal(bounds.topLeft()), bounds.size());
+    }
+    QAccessible::Role role() const override { return QtRole(RoleOf(control_), QAccessible::Graphic); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        QWidget* host = Host();
+        state.invisible = !control_->Visible() || !host || !host->isVisible();
+        state.disabled = !control_->Enabled();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        const TAccessibleRole role = RoleOf(control_);
+        if (type == QAccessible::ActionInterface && role == arButton)
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::TextInterface && role == arStaticText)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
+    }
+
+    // Pressing: what a click does, for a control that can be clicked.
+    QStringList actionNames() const override
+    {
+        return control_->Enabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        // Only where a click could reach it: enabled and on the screen.
+        if (action == pressAction() && control_->Enabled() && !state().invisible)
+            control_->Press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // The text of a label: read-only, no caret, no selection.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString content = ContentOf(control_);
+        const int size = static_cast<int>(content.size());
+        end = (end < 0 || end > size) ? size : end;
+        start = std::clamp(start, 0, end);
+        return content.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(ContentOf(control_).size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QWidget* Host() const
+    {
+        TWinControl* parent = control_->Parent();
+        return parent ? parent->Widget() : nullptr;
+    }
+    TGraphicControl* control_;
+};
+
+// Interfaces of the windowless controls, by control. On the heap and never
+// freed: controls still report to it while the program's statics go.
+std::unordered_map<const TControl*, QAccessible::Id>& Registered()
+{
+    static auto* registered = new std::unordered_map<const TControl*, QAccessible::Id>;
+    return *registered;
+}
+
+GraphicAccessible* InterfaceFor(TGraphicControl* control)
+{
+    auto& registered = Registered();
+    if (const auto it = registered.find(control); it != registered.end()) {
+        if (auto* known = QAccessible::accessibleInterface(it->second))
+            return static_cast<GraphicAccessible*>(known);
+        registered.erase(it);
+    }
+    auto* created = new GraphicAccessible(control);
+    registered[control] = QAccessible::registerAccessibleInterface(created);
+    return created;
+}
+
+QAccessibleInterface* InterfaceOf(TControl* control)
+{
+    if (auto* windowed = dynamic_cast<TWinControl*>(control))
+        return windowed->Widget() ? QAccessible::queryAccessibleInterface(windowed->Widget()) : nullptr;
+    return InterfaceFor(static_cast<TGraphicControl*>(control));
+}
+
+// A window or a custom control: its children are its windowed and its
+// windowless controls, in creation order, without the decoration.
+class HostAccessible final : public QAccessibleWidget {
+public:
+    explicit HostAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+
+    int childCount() const override { return static_cast<int>(Exposed().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto children = Exposed();
+        if (index < 0 || index >= static_cast<int>(children.size()))
+            return nullptr;
+        return InterfaceOf(children[static_cast<size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto children = Exposed();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (InterfaceOf(children[i]) == child)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (TWinControl* control = ControlOf(widget())) {
+            if (t == QAccessible::Name && !control->AccessibleName.empty())
+                return Q(control->AccessibleName);
+            if (t == QAccessible::Description && !control->AccessibleDescription.empty())
+                return Q(control->AccessibleDescription);
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::Role role() const override
+    {
+        TWinControl* control = ControlOf(widget());
+        if (!control)
+            return QAccessible::Client;
+        if (dynamic_cast<TForm*>(control))
+            return QAccessible::Window;
+        return QtRole(RoleOf(control), QAccessible::Client);
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!IsButton())
+            return QAccessibleWidget::actionNames();
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        if (!IsButton()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        TWinControl* control = ControlOf(widget());
+        if (control && action == pressAction() && widget()->isEnabled() && widget()->isVisible())
+            control->Press();
+    }
+
+private:
+    bool IsButton() const
+    {
+        TWinControl* control = ControlOf(widget());
+        return control && RoleOf(control) == arButton;
+    }
+    std::vector<TControl*> Exposed() const
+    {
+        std::vector<TControl*> exposed;
+        TWinControl* control = ControlOf(widget());
+        if (!control)
+            return exposed;
+        for (TControl* child : control->Controls()) {
+            auto* windowed = dynamic_cast<TWinControl*>(child);
+            if (RoleOf(child) != arNone && (!windowed || windowed->Widget()))
+                exposed.push_back(child);
+        }
+        return exposed;
+    }
+};
+
+// A slider: named by the program, and its value read in the program's
+// words. Qt's bridge of this version passes no value text to AT-SPI, so
+// the words are the description as well.
+class SliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Slider) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (const TTrackBar* bar = Bar()) {
+            if (t == QAccessible::Name && !bar->AccessibleName.empty())
+                return Q(bar->AccessibleName);
+            if (t == QAccessible::Value || t == QAccessible::Description)
+                return ContentOf(bar);
+        }
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return Bar() ? Bar()->Position() : 0; }
+    // As the mouse can: not while the slider is disabled; within its range.
+    void setCurrentValue(const QVariant& value) override
+    {
+        TTrackBar* bar = Bar();
+        bool ok = false;
+        const double wanted = value.toDouble(&ok);
+        if (!bar || !ok || !std::isfinite(wanted) || !bar->Enabled())
+            return;
+        const double inRange = std::clamp(wanted, static_cast<double>(bar->Min()), static_cast<double>(bar->Max()));
+        bar->SetPosition(static_cast<int>(std::lround(inRange)));
+    }
+    QVariant maximumValue() const override { return Bar() ? Bar()->Max() : 0; }
+    QVariant minimumValue() const override { return Bar() ? Bar()->Min() : 0; }
+    QVariant minimumStepSize() const override { return Bar() ? Bar()->LineSize() : 1; }
+
+private:
+    TTrackBar* Bar() const { return dynamic_cast<TTrackBar*>(ControlOf(widget())); }
+};
+
+// Asked by Qt for every object it shows; ours are the widgets with a
+// control behind them. Buttons keep Qt's own interface.
+QAccessibleInterface* Factory(const QString& key, QObject* object)
+{
+    if (!ControlOf(object))
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (key == QLatin1String("QSlider"))
+        return new SliderAccessible(widget);
+    if (key == QLatin1String("QWidget"))
+        return new HostAccessible(widget);
+    return nullptr;
+}
+
+// Tells of a label's text when it differs from what was told last (a run
+// changes the caption many times a second, the rounded text far less
+// often), or again when asked to.
+void ReportText(TControl* control, bool again)
+{
+    auto* graphic = dynamic_cast<TGraphicControl*>(control);
+    if (!graphic || RoleOf(graphic) != arStaticText || !QAccessible::isActive())
+        return;
+    GraphicAccessible* iface = InterfaceFor(graphic);
+    const QString text = ContentOf(graphic);
+    if (text == iface->reported && !again)
+        return;
+    QAccessibleTextUpdateEvent update(iface, 0, iface->reported, text);
+    iface->reported = text;
+    QAccessible::updateAccessibility(&update);
+    if (graphic->AccessibleName.empty()) {
+        QAccessibleEvent renamed(iface, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
+
+class Observer final : public AccessibilityObserver {
+public:
+    void CaptionChanged(TControl* control) override { ReportText(control, false); }
+    void ValueChanged(TControl* control) override
+    {
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        if (!windowed || !windowed->Widget() || !QAccessible::isActive())
+            return;
+        QAccessibleEvent described(windowed->Widget(), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
+    void StateChanged(TControl* control) override
+    {
+        auto* graphic = dynamic_cast<TGraphicControl*>(control);
+        if (!graphic || RoleOf(graphic) == arNone || !QAccessible::isActive())
+            return;
+        QAccessible::State changed;
+        changed.invisible = true;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(InterfaceFor(graphic), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    void ControlDestroyed(TControl* control) override
+    {
+        auto& registered = Registered();
+        const auto it = registered.find(control);
+        if (it == registered.end())
+            return;
+        const QAccessible::Id id = it->second;
+        registered.erase(it);
+        if (QCoreApplication::instance() && QAccessible::accessibleInterface(id))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+};
+
+} // namespace
+
+namespace platform {
+
+void InstallAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(&Factory);
+    // Never freed, like the table above.
+    SetAccessibilityObserver(new Observer);
+}
+
+void AnnounceText(TControl* control)
+{
+    if (control)
+        ReportText(control, true);
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+// What an assistive tool (a screen reader, through AT-SPI) sees of the
+// windows. Qt knows only widgets, so the windowless controls (labels,
+// pictures) are shown as children of the window that paints them; sliders
+// read their value in the words the program gives them; a picture that acts
+// as a button can be pressed without the mouse.
+#pragma once
+
+#include "platform/ComCtrls.h"
+#include "platform/CustomControl.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+namespace platform {
+
+// Installs the interfaces and starts telling assistive tools of changes;
+// the application object does it once at start-up.
+void InstallAccessibility();
+
+// Tells assistive tools a control's text again although it has not
+// changed: for a value that matters at that moment (a pause, an end).
+void AnnounceText(TControl* control);
+
+} // namespace platform

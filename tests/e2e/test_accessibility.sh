@@ -1,0 +1,111 @@
+#!/bin/sh
+# End to end: the real program as a screen reader sees it, through a real
+# AT-SPI bus. Starts its own Xvfb, a private session bus, the accessibility
+# bus with its registry and a private PulseAudio server with a null sink;
+# then atspi_check.py reads the tree (roles, names, values), moves the
+# sliders and presses Start, Pauza, the speaker and the close icon through
+# the bus alone, as a screen reader would.
+#
+#   test_accessibility.sh KVARLET [--dump]
+#
+# With --dump the tree is printed as well.
+set -eu
+
+[ $# -ge 1 ] || { echo "usage: $0 KVARLET [--dump]" >&2; exit 2; }
+kvarlet=$1
+dump=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+dir=$(mktemp -d)
+xvfb="" bus="" launcher="" registry="" app=""
+
+stop() { # pid...: TERM, then KILL what is still there after 3 s
+    for pid in "$@"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        i=0
+        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+}
+cleanup() {
+    stop "$app" "$registry" "$launcher"
+    "$here/pulse_null_sink.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
+    stop "$bus" "$xvfb"
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Whether the process runs (an ended child that is not yet waited for
+# still answers kill -0).
+running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z' "/proc/$1/stat"; }
+
+# Waits up to $1 tenths of a second for the command to succeed.
+wait_for() {
+    n=$1
+    shift
+    i=0
+    while ! "$@" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -lt "$n" ] || return 1
+        sleep 0.1
+    done
+}
+
+# A real X server, whatever the caller chose (ctest may set offscreen).
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
+export HOME="$dir/home" XDG_RUNTIME_DIR="$dir/xdg" XDG_CONFIG_HOME="$dir/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Debian's python with its gi bindings, not one that shadows it on PATH.
+python=/usr/bin/python3
+libexec=/usr/libexec
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+xvfb=$!
+wait_for 100 test -s "$dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=:$(cat "$dir/display")
+export DISPLAY
+
+# A session bus of our own; the accessibility bus is found through it.
+dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
+    4>"$dir/bus.address" 5>"$dir/bus.pid" >/dev/null 2>&1
+wait_for 50 test -s "$dir/bus.pid" || { echo "dbus-daemon did not start" >&2; exit 1; }
+bus=$(cat "$dir/bus.pid")
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus.address")
+export DBUS_SESSION_BUS_ADDRESS
+
+"$libexec/at-spi-bus-launcher" --launch-immediately >"$dir/launcher.log" 2>&1 &
+launcher=$!
+a11y_bus_up() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix
+}
+wait_for 100 a11y_bus_up || { echo "the accessibility bus did not start" >&2; cat "$dir/launcher.log" >&2; exit 1; }
+# Assistive technology is on, for Qt and for anything that asks the bus.
+dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true || true
+"$libexec/at-spi2-registryd" >"$dir/registry.log" 2>&1 &
+registry=$!
+
+"$here/pulse_null_sink.sh" start "$dir/pulse" >"$dir/pulse.env"
+PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' "$dir/pulse.env")
+export PULSE_SERVER
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$kvarlet" >"$dir/program.log" 2>&1 &
+app=$!
+
+rc=0
+timeout 90 "$python" "$here/atspi_check.py" --pid "$app" $dump || rc=$?
+if [ $rc -eq 0 ]; then
+    # The last step pressed the close icon: the program ends, with code 0.
+    if wait_for 150 eval '! running "$app"'; then
+        wait "$app" || rc=$?
+        app=""
+        [ $rc -eq 0 ] && echo "ok: the close icon's press action ends the program with code 0" \
+            || echo "FAILED: the program ended with code $rc after the close icon's press"
+    else
+        echo "FAILED: the program still runs after the close icon's press"
+        rc=1
+    fi
+fi
+[ $rc -eq 0 ] || { echo "--- program log"; cat "$dir/program.log"; }
+exit $rc

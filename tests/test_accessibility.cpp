@@ -1,0 +1,191 @@
+// The main window as an assistive tool finds it through Qt's accessibility
+// interfaces, without a bus: the children with their roles and Czech names,
+// the sliders' values in words, and the press actions of the two pictures
+// that act as buttons. (tests/e2e/test_accessibility.sh does the same
+// through a real AT-SPI bus.)
+#include "support/MainWindowFixture.h"
+#include "support/RecordingOutput.h"
+
+#include <QAccessible>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Role = QAccessible::Role;
+using Entry = std::pair<Role, QString>;
+
+class Accessible : public MainWindowTest {
+protected:
+    QAccessibleInterface* window() { return QAccessible::queryAccessibleInterface(f->Widget()); }
+    std::vector<QAccessibleInterface*> children()
+    {
+        std::vector<QAccessibleInterface*> list;
+        for (int i = 0; i < window()->childCount(); ++i)
+            list.push_back(window()->child(i));
+        return list;
+    }
+    QAccessibleInterface* find(Role role, const QString& name)
+    {
+        for (QAccessibleInterface* c : children())
+            if (c && c->role() == role && c->text(QAccessible::Name) == name)
+                return c;
+        return nullptr;
+    }
+    QAccessibleInterface* of(TWinControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); }
+};
+
+} // namespace
+
+TEST_F(Accessible, TheWindowShowsEveryControlInOrderWithItsRoleAndName)
+{
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->role(), QAccessible::Window);
+    // In creation order; the water band, the subscript, the exponent and the
+    // speaker's two picture stores are not there.
+    const std::vector<Entry> expected = {
+        {Role::Graphic, "Kvarlet"},
+        {Role::Graphic, "Loď"},
+        {Role::Graphic, "Graf rychlosti v čase"},
+        {Role::Graphic, "Graf dráhy v čase"},
+        {Role::StaticText, "Rychlost v0"},
+        {Role::StaticText, "Zrychlení a"},
+        {Role::StaticText, "0 km/h"},
+        {Role::StaticText, "0 km/h²"},
+        {Role::Button, "Zavřít"},
+        {Role::StaticText, "Okamžitá rychlost v"},
+        {Role::StaticText, "?? km/h"},
+        {Role::StaticText, "v [km/h]"},
+        {Role::StaticText, "s [km]"},
+        {Role::StaticText, "t [h]"},
+        {Role::StaticText, "t [h]"},
+        {Role::StaticText, "Rychlost animace"},
+        {Role::Graphic, "Šipky rychlosti a zrychlení"},
+        {Role::StaticText, "v"},
+        {Role::StaticText, "a"},
+        {Role::Slider, "Rychlost v0"},
+        {Role::Slider, "Zrychlení a"},
+        {Role::Button, "Start"},
+        {Role::Button, "Přehrát komentář"},
+        {Role::Button, "Pauza"},
+        {Role::Button, "Znovu"},
+        {Role::Slider, "Rychlost animace"},
+    };
+    const auto list = children();
+    ASSERT_EQ(list.size(), expected.size() + f->axisLabels.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        QAccessibleInterface* c = list[i];
+        ASSERT_NE(c, nullptr) << i;
+        const QString name = c->text(QAccessible::Name);
+        if (i < expected.size()) {
+            EXPECT_EQ(c->role(), expected[i].first) << i << " " << name.toStdString();
+            EXPECT_EQ(name, expected[i].second) << i;
+        } else { // the axis numbers, as the window writes them
+            EXPECT_EQ(c->role(), Role::StaticText);
+            EXPECT_EQ(name.toStdString(), f->axisLabels[i - expected.size()]->Caption());
+        }
+        EXPECT_FALSE(name.isEmpty()) << i;
+        EXPECT_EQ(c->parent(), window()) << i;
+        EXPECT_EQ(window()->indexOfChild(c), static_cast<int>(i));
+    }
+}
+
+TEST_F(Accessible, LabelsReadTheirCurrentTextAndShowOnlyWhenShown)
+{
+    ShowLikeTheProgram();
+    QAccessibleInterface* velocity = find(Role::StaticText, "?? km/h");
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_TRUE(velocity->state().invisible);
+    f->trbV->SetPosition(20);
+    Click(f->btnStart);
+    Tick();
+    EXPECT_FALSE(velocity->state().invisible);
+    EXPECT_EQ(velocity->text(QAccessible::Name), "20 km/h");
+    ASSERT_NE(velocity->textInterface(), nullptr);
+    EXPECT_EQ(velocity->textInterface()->text(0, -1), "20 km/h");
+    EXPECT_EQ(velocity->textInterface()->text(3, 100), "km/h");
+    EXPECT_EQ(velocity->textInterface()->characterCount(), 7);
+    // A label is no button: nothing to press.
+    EXPECT_EQ(velocity->actionInterface(), nullptr);
+    // Its place on the screen is the label's, in screen coordinates.
+    EXPECT_EQ(velocity->rect(), QRect(f->Widget()->mapToGlobal(f->lblVakt->BoundsRect().topLeft()),
+                                      f->lblVakt->BoundsRect().size()));
+}
+
+TEST_F(Accessible, SlidersAreSetThroughTheirValueAndReadInUnitsOrWords)
+{
+    struct Case {
+        TTrackBar* TfrmMain::*slider;
+        double wanted;
+        int position;
+        QString words;
+        TLabel* TfrmMain::*label; // that shows the value, if any
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {&TfrmMain::trbV, 20, 20, "20 km/h", &TfrmMain::lblV},
+        {&TfrmMain::trbV, -7.4, -7, "-7 km/h", &TfrmMain::lblV},
+        {&TfrmMain::trbV, 1e9, 20, "20 km/h", &TfrmMain::lblV}, // out of range: the end
+        {&TfrmMain::trbV, nan, 20, "20 km/h", &TfrmMain::lblV}, // nonsense: unchanged
+        {&TfrmMain::trbA, -10, -10, "-10 km/h²", &TfrmMain::lblA},
+        {&TfrmMain::trbA, -1e9, -20, "-20 km/h²", &TfrmMain::lblA},
+        {&TfrmMain::trbRychlost, 0, 0, "pomalá", nullptr},
+        {&TfrmMain::trbRychlost, 1, 1, "střední", nullptr},
+        {&TfrmMain::trbRychlost, 2, 2, "rychlá", nullptr},
+    };
+    for (const Case& c : cases) {
+        TTrackBar* slider = f->*c.slider;
+        QAccessibleInterface* iface = of(slider);
+        ASSERT_NE(iface->valueInterface(), nullptr);
+        iface->valueInterface()->setCurrentValue(c.wanted);
+        EXPECT_EQ(slider->Position(), c.position) << c.words.toStdString();
+        EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), c.position);
+        EXPECT_EQ(iface->text(QAccessible::Value), c.words);
+        EXPECT_EQ(iface->text(QAccessible::Description), c.words);
+        if (c.label) {
+            QString shown = QString::fromStdString((f->*c.label)->Caption());
+            if (c.label == &TfrmMain::lblA)
+                shown += "²";
+            EXPECT_EQ(shown, c.words);
+        }
+    }
+    EXPECT_EQ(of(f->trbA)->valueInterface()->minimumValue().toInt(), -20);
+    EXPECT_EQ(of(f->trbA)->valueInterface()->maximumValue().toInt(), 20);
+
+    // While a run keeps the slider disabled, the bus cannot move it either.
+    Click(f->btnStart);
+    of(f->trbV)->valueInterface()->setCurrentValue(3);
+    EXPECT_EQ(f->trbV->Position(), 20);
+}
+
+TEST_F(Accessible, TheSpeakerAndTheCloseIconArePressedAsAClickWouldBeButAreNoTabStops)
+{
+    RecordingOutput output;
+    QAccessibleInterface* speaker = find(Role::Button, "Přehrát komentář");
+    QAccessibleInterface* close = find(Role::Button, "Zavřít");
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(speaker, of(f->imgHover));
+    for (QAccessibleInterface* button : {speaker, close}) {
+        ASSERT_NE(button->actionInterface(), nullptr);
+        EXPECT_EQ(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        EXPECT_FALSE(button->state().focusable);
+    }
+
+    // Not while the window is hidden, as no click could reach it.
+    speaker->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(output.starts, 0);
+    ShowLikeTheProgram();
+    speaker->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(output.playing());
+    EXPECT_EQ(output.starts, 1);
+    EXPECT_EQ(appClosing, 0);
+    // Something else than a press does nothing.
+    close->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(appClosing, 0);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(appClosing, 1);
+}

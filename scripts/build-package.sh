@@ -13,8 +13,9 @@ dir=${1:-$root/build-package}
 jobs=${JOBS:-2}
 
 # Debian's hardening flags (fortified functions, full RELRO and immediate
-# binding), as a package built by dpkg-buildpackage would have them.
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# binding), as a package built by dpkg-buildpackage would have them; without
+# -g, since the packaged program is stripped anyway.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed -e 's/^-g / /' -e 's/ -g / /g'; }
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
     -DKVARLET_TESTS=OFF -DKVARLET_BENCH=OFF -DKVARLET_FUZZ=OFF -DKVARLET_SANITIZE=OFF -DKVARLET_TOOLS=OFF

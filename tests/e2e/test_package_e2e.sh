@@ -96,10 +96,15 @@ check "the package holds the program, its desktop entry, metadata, manual, copyr
 # Run the installed program --------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.1; done
 display=:$(cat "$dir/display")
 
 x() { DISPLAY=$display "$@"; }
+server_state() {
+    if kill -0 "$xvfb" 2>/dev/null && x xdpyinfo >/dev/null 2>&1; then echo "Xvfb $display answers"; else echo "Xvfb $display is gone"; fi
+}
+for _ in $(seq 100); do x xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+x xdpyinfo >/dev/null 2>&1 || { echo "FAILED: Xvfb does not answer on '$display'"; exit 1; }
 
 starts_from_installed_files() {
     mkdir -p "$dir/home"
@@ -113,7 +118,7 @@ starts_from_installed_files() {
         sleep 0.1
     done
     [ "$(x xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ] \
-        || { echo "  no window titled Kvarlet"; cat "$dir/program.log"; return 1; }
+        || { echo "  no window titled Kvarlet; $(server_state)"; cat "$dir/program.log"; return 1; }
 }
 check "the installed program opens its windows, titled Kvarlet" starts_from_installed_files
 
@@ -121,7 +126,9 @@ check "the installed program opens its windows, titled Kvarlet" starts_from_inst
 class_matches_desktop_entry() {
     want=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/cz.kvarlet.Kvarlet.desktop)
     [ -n "$want" ] || { echo "  no StartupWMClass"; return 1; }
-    for id in $(x xdotool search --onlyvisible --name '^Kvarlet$'); do
+    ids=$(x xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null || true)
+    [ -n "$ids" ] || { echo "  no window to ask"; return 1; }
+    for id in $ids; do
         class=$(x xprop -id "$id" WM_CLASS)
         [ "$class" = "WM_CLASS(STRING) = \"kvarlet\", \"$want\"" ] || { echo "  window $id: $class"; return 1; }
     done

@@ -27,7 +27,7 @@ set_test=(
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils sox python3
   # the package test builds, checks and installs the package
-  "${set_package[@]}" lintian appstream desktop-file-utils
+  "${set_package[@]}" lintian appstream desktop-file-utils man-db
 )
 set_resources=(
   espeak-ng sox python3    # tools/commentary

@@ -1,18 +1,26 @@
-# One-command set-up on a fresh Debian 12 machine (as root, or through sudo):
-#   make run    installs what is missing, builds and starts the program
-#   make test   installs what is missing, builds and passes every test,
-#               then runs the unit and integration tests again under
-#               AddressSanitizer and UndefinedBehaviorSanitizer
+# One-command set-up on a fresh Debian 12 machine (as root, or through sudo);
+# each target installs only the package set it needs (scripts/install-deps.sh):
+#   make run        builds and starts the program
+#   make test       builds and passes every test, then runs the unit and
+#                   integration tests again under AddressSanitizer and
+#                   UndefinedBehaviorSanitizer
+#   make package    builds the Debian package build-package/kvarlet_<version>_amd64.deb
+#   make resources  remakes the generated resources under resources/
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CORE_BUILD ?= build-core
+PACKAGE_BUILD ?= build-package
+TOOLS_BUILD ?= build-tools
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-core test-asan bench fuzz install clean
+.PHONY: deps deps-test build run test test-core test-asan package resources bench fuzz install clean
 
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh run
+
+deps-test:
+	bash scripts/install-deps.sh run test
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=OFF
@@ -21,7 +29,7 @@ build: deps
 run: build
 	$(BUILD)/kvarlet
 
-test: deps
+test: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -34,13 +42,29 @@ test-core:
 	cmake --build $(CORE_BUILD) -j $(JOBS)
 	cd $(CORE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON -DKVARLET_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) --target kv_core kv_gui kv_sound -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
 
-bench: deps
+package:
+	bash scripts/install-deps.sh run package
+	JOBS=$(JOBS) bash scripts/build-package.sh $(PACKAGE_BUILD)
+
+# The pictures and icons, the ship and the spoken commentary; each tool
+# gives the same bytes from the same packages, so an unchanged source
+# leaves the tree unchanged. (docs/ pictures: tools/screenshots.sh.)
+resources:
+	bash scripts/install-deps.sh run resources
+	cmake -S . -B $(TOOLS_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=OFF -DKVARLET_TOOLS=ON
+	cmake --build $(TOOLS_BUILD) --target make_pictures -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen $(TOOLS_BUILD)/tools/make_pictures .
+	python3 tools/boat/make_boat.py resources/pictures/boat.wmf
+	sh tools/commentary/make_commentary.sh resources/sound/SND_KOMENT.wav
+
+bench:
+	bash scripts/install-deps.sh run bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -48,4 +72,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD)

@@ -11,6 +11,11 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // Catches what escapes any event delivery, so nothing unwinds through Qt.
@@ -33,6 +38,30 @@ char g_arg0[] = "kvarlet";
 char* g_argv[] = {g_arg0, nullptr};
 
 TApplication applicationObject;
+
+// Without a reachable X server Qt's xcb platform aborts and suggests
+// reinstalling the program, which misleads whoever started it from a text
+// console or over ssh. Probe the server first and say what is wrong. Only
+// the case in which Qt would use xcb is probed: a chosen QT_QPA_PLATFORM
+// (the tests' offscreen platform) or a Wayland session is left to Qt.
+void ExitUnlessDisplayReachable()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); start it from a graphical session\n");
+        std::exit(1);
+    }
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reachable) {
+        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"; start it from a graphical session\n",
+                     display.constData());
+        std::exit(1);
+    }
+}
 
 } // namespace
 
@@ -57,6 +86,11 @@ void TApplication::Initialize()
         return;
     // The window keeps its pixel layout at any resolution.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    ExitUnlessDisplayReachable();
+    // The X window class and the Wayland app id, by which a desktop ties the
+    // windows to the installed desktop entry.
+    QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.kvarlet.Kvarlet"));
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -1,25 +1,67 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need,
-# and only those that are not installed yet. Run as root or through sudo.
+# Installs the Debian 12 packages of the named sets, and only those that are
+# not installed yet. Run as root or through sudo.
+#
+#   scripts/install-deps.sh SET...    (no SET: all of them)
+#
+#   run        build and run the program                       (make run)
+#   test       on top of run: the tests, the sanitizer build
+#              and the package test                            (make test)
+#   package    on top of run: build the Debian package         (make package)
+#   resources  on top of run: remake the generated resources   (make resources)
+#   bench      on top of run: the benchmarks                   (make bench)
+#   fuzz       the libFuzzer targets (clang)
 set -euo pipefail
 
-packages=(
-  # build
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libgl-dev
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+set_run=(
+  build-essential cmake ninja-build
+  qt6-base-dev qt6-multimedia-dev
+  libxcb1-dev        # the start-up probe for an X display
+)
+set_package=(
+  dpkg-dev file      # CPack reads the dependencies with dpkg-shlibdeps and file
+)
+set_test=(
+  libgtest-dev
   # real-window and sound tests
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
-  pulseaudio pulseaudio-utils sox python3 desktop-file-utils
+  pulseaudio pulseaudio-utils sox python3
   # screen-reader test on a real AT-SPI bus (tests/e2e/test_accessibility.sh)
   dbus at-spi2-core python3-pyatspi
-  # fonts are embedded; these only remake resources
-  espeak-ng fonts-liberation2 fonts-wine
+  # the package test builds, checks and installs the package
+  "${set_package[@]}" lintian appstream desktop-file-utils man-db
+)
+set_resources=(
+  espeak-ng sox python3    # tools/commentary
+  # the embedded fonts come from these packages' files
+  fonts-liberation2 fonts-wine
+)
+set_bench=(
+  libbenchmark-dev
+  xvfb openbox xdotool x11-utils imagemagick    # bench/cpu_under_xvfb.sh
+)
+set_fuzz=(
+  clang libclang-rt-14-dev
 )
 
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz)
+
+packages=()
+for set in "${sets[@]}"; do
+  case $set in
+    run) packages+=("${set_run[@]}") ;;
+    test) packages+=("${set_run[@]}" "${set_test[@]}") ;;
+    package) packages+=("${set_run[@]}" "${set_package[@]}") ;;
+    resources) packages+=("${set_run[@]}" "${set_resources[@]}") ;;
+    bench) packages+=("${set_run[@]}" "${set_bench[@]}") ;;
+    fuzz) packages+=("${set_run[@]}" "${set_fuzz[@]}") ;;
+    *) echo "install-deps.sh: unknown set '$set' (run, test, package, resources, bench, fuzz)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

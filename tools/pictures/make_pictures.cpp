@@ -1,4 +1,4 @@
-// make_pictures: draws the program's pictures, its icon and its desktop entry
+// make_pictures: draws the program's pictures and its icons
 // and writes them under resources/, so that anyone can remake them.
 //
 //   cmake -S . -B build -DKVARLET_TOOLS=ON && cmake --build build --target make_pictures
@@ -16,8 +16,9 @@
 //   resources/pictures/speaker_black.bmp  32x32, 24 bits per pixel
 //   resources/pictures/speaker_red.bmp    32x32, 24 bits per pixel
 //   resources/icons/MAINICON.ico          32x32 and 16x16, 16 colours each
-//   resources/icons/kvarlet-32.png, kvarlet-16.png
-//   resources/kvarlet.desktop
+//   resources/icons/kvarlet-32.png, kvarlet-16.png   the hand-set cuts
+//   resources/icons/kvarlet-{24,48,64,128,256}.png   drawn from the outline
+//   resources/icons/kvarlet.svg                      the outline itself
 
 #include <QBuffer>
 #include <QByteArray>
@@ -32,9 +33,12 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRawFont>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QTransform>
+#include <QXmlStreamReader>
 
 #include <array>
 #include <cstdint>
@@ -317,6 +321,68 @@ QImage drawMonogram(const char* const (&rows)[N])
     return monogram;
 }
 
+// The monogram as one outline on the 32-pixel grid, the single description
+// of the shape: the larger icons and the scalable one are drawn from it. Its
+// edges run so that sampling it at pixel centres gives exactly the 32-pixel
+// cut (checked in main), so every size shows the same letters; the 16-pixel
+// cut is hinted by hand and cannot come from scaling.
+QPolygonF monogramOutline()
+{
+    return QPolygonF({
+        {2, 3}, {7, 3}, {7, 10.5},          // stem, up to the arm
+        {12, 3}, {18, 3},                   // arm, 3:2
+        {82.0 / 7, 87.0 / 7},               // where the arm meets the leg
+        {17, 23},                           // leg (2:1) down to the crook of the v
+        {23, 11}, {29, 11},                 // right stroke of the v, 2:1
+        {20, 29}, {14, 29},                 // the shared foot
+        {8.5, 18}, {7, 19.5},               // inner edge of the leg, the notch
+        {7, 29}, {2, 29},                   // stem
+    });
+}
+
+QImage sampleAtPixelCentres(const QPolygonF& outline, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y, outline.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill)
+                                     ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
+    return image;
+}
+
+// Black with antialiased edges on transparent, scaled from the 32-pixel grid.
+QImage renderMonogram(const QPolygonF& outline, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(outline, Qt::OddEvenFill);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QString svgPath(const QPolygonF& outline)
+{
+    QString d;
+    for (qsizetype i = 0; i < outline.size(); ++i)
+        d += QStringLiteral("%1%2 %3").arg(i == 0 ? "M" : " L").arg(outline[i].x(), 0, 'g', 10).arg(outline[i].y(), 0, 'g', 10);
+    return d + QStringLiteral(" Z");
+}
+
+QByteArray svgIcon(const QPolygonF& outline)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+                          "  <path fill=\"#000000\" d=\"%1\"/>\n"
+                          "</svg>\n")
+        .arg(svgPath(outline))
+        .toUtf8();
+}
+
 // ---------------------------------------------------------------------------
 // Windows icon, 4 bits per pixel. Qt's icon writer cannot write that depth,
 // so the file is built here: ICONDIR, one ICONDIRENTRY per image, then per image a
@@ -421,23 +487,6 @@ QByteArray iconFile(const std::vector<QImage>& images)
 }
 
 // ---------------------------------------------------------------------------
-// Desktop entry
-
-QByteArray desktopEntry()
-{
-    return QStringLiteral(
-           "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Kvarlet\n"
-           "Comment=Výuková animace rovnoměrně zrychleného přímočarého pohybu\n"
-           "Exec=kvarlet\n"
-           "Icon=kvarlet\n"
-           "Terminal=false\n"
-           "Categories=Education;Science;Physics;\n")
-        .toUtf8();
-}
-
-// ---------------------------------------------------------------------------
 // Read-back checks of what was written.
 
 uint32_t le32(const QByteArray& b, int at)
@@ -513,6 +562,27 @@ void verifyPng(const QString& path, const QImage& drawn)
           path + QStringLiteral(" reads back as drawn, with alpha"));
 }
 
+// The path must read back as the outline: no vertex lost or rounded away.
+void verifySvg(const QString& path, const QPolygonF& outline)
+{
+    QXmlStreamReader xml(readBytes(path));
+    QString d;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("path"))
+            d = xml.attributes().value(QLatin1String("d")).toString();
+    check(!xml.hasError(), path + QStringLiteral(" is well-formed XML: ") + xml.errorString());
+    QPolygonF read;
+    static const QRegularExpression vertex(QStringLiteral("[ML]([-0-9.e]+) ([-0-9.e]+)"));
+    for (auto it = vertex.globalMatch(d); it.hasNext();) {
+        const auto m = it.next();
+        read << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    check(read.size() == outline.size(), path + QStringLiteral(" has every vertex"));
+    for (qsizetype i = 0; i < read.size(); ++i)
+        check(std::abs(read[i].x() - outline[i].x()) < 1e-6 && std::abs(read[i].y() - outline[i].y()) < 1e-6,
+              path + QStringLiteral(" vertex %1 as described").arg(i));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -554,6 +624,16 @@ int main(int argc, char** argv)
     verifyPng(out("icons/kvarlet-32.png"), monograms[0]);
     verifyPng(out("icons/kvarlet-16.png"), monograms[1]);
 
-    writeBytes(out("kvarlet.desktop"), desktopEntry());
+    // The desktop's icon sizes, from the outline that the 32-pixel cut samples.
+    const QPolygonF outline = monogramOutline();
+    check(sampleAtPixelCentres(outline, 32) == monograms[0], QStringLiteral("the outline gives the 32-pixel cut"));
+    for (const int size : {24, 48, 64, 128, 256}) {
+        const QImage icon = renderMonogram(outline, size);
+        const QString path = out("icons/kvarlet-") + QString::number(size) + QStringLiteral(".png");
+        writeBytes(path, encode(icon, "png"));
+        verifyPng(path, icon);
+    }
+    writeBytes(out("icons/kvarlet.svg"), svgIcon(outline));
+    verifySvg(out("icons/kvarlet.svg"), outline);
     return 0;
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package kvarlet_<version>_<arch>.deb with CPack in a
+# build directory of its own (prefix /usr, optimised, no tests) and prints
+# the package's path as its last line.
+#
+#   scripts/build-package.sh [build directory]   (default: build-package)
+#
+# Needs the run set of scripts/install-deps.sh, and dpkg-dev for the
+# dependencies that CPack reads from the binary (dpkg-shlibdeps).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build-package}
+jobs=${JOBS:-2}
+
+# Debian's hardening flags (fortified functions, full RELRO and immediate
+# binding), as a package built by dpkg-buildpackage would have them; without
+# -g, since the packaged program is stripped anyway.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed -e 's/^-g / /' -e 's/ -g / /g'; }
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+    -DKVARLET_TESTS=OFF -DKVARLET_BENCH=OFF -DKVARLET_FUZZ=OFF -DKVARLET_SANITIZE=OFF -DKVARLET_TOOLS=OFF
+cmake --build "$dir" -j "$jobs"
+rm -f "$dir"/kvarlet_*.deb
+(cd "$dir" && cpack -G DEB)
+deb=$(ls "$dir"/kvarlet_*.deb)
+echo "$deb"

@@ -13,88 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <vector>
 
-#if defined(__linux__)
-#include <dlfcn.h>
-
-// Qt 6.4's PulseAudio engine tears its server connection down from a static
-// destructor without holding the lock of the pulse thread that still runs,
-// and libpulse then aborts now and then at exit (seen here as assertion
-// failures in mainloop.c, a few runs in a hundred). The engine and its loop
-// are private to Qt, so the loop is recognised where libpulse creates it:
-// these two definitions take the place of libpulse's for the whole program
-// and pass every call on. When the application object goes, the layer
-// stops the loop threads (stopPulseThreads below); the engine's later
-// teardown then runs on one thread, as libpulse requires.
-extern "C" {
-struct pa_threaded_mainloop;
-pa_threaded_mainloop* pa_threaded_mainloop_new(void);
-void pa_threaded_mainloop_free(pa_threaded_mainloop* m);
-}
-
-namespace {
-
-template <class F>
-F realPulse(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-// Never destroyed: the engine frees its loop after static destruction began.
-std::mutex& pulseLoopsLock()
-{
-    static auto* lock = new std::mutex;
-    return *lock;
-}
-std::vector<pa_threaded_mainloop*>& pulseLoops()
-{
-    static auto* loops = new std::vector<pa_threaded_mainloop*>;
-    return *loops;
-}
-
-void stopPulseThreads()
-{
-    using Stop = void (*)(pa_threaded_mainloop*);
-    static const auto stop = realPulse<Stop>("pa_threaded_mainloop_stop");
-    std::lock_guard guard(pulseLoopsLock());
-    if (stop != nullptr)
-        for (pa_threaded_mainloop* m : pulseLoops())
-            stop(m); // joins the thread; a second stop by the owner does nothing
-}
-
-} // namespace
-
-extern "C" pa_threaded_mainloop* pa_threaded_mainloop_new(void)
-{
-    using New = pa_threaded_mainloop* (*)();
-    static const auto real = realPulse<New>("pa_threaded_mainloop_new");
-    pa_threaded_mainloop* m = real != nullptr ? real() : nullptr;
-    if (m != nullptr) {
-        std::lock_guard guard(pulseLoopsLock());
-        pulseLoops().push_back(m);
-    }
-    return m;
-}
-
-extern "C" void pa_threaded_mainloop_free(pa_threaded_mainloop* m)
-{
-    using Free = void (*)(pa_threaded_mainloop*);
-    static const auto real = realPulse<Free>("pa_threaded_mainloop_free");
-    {
-        std::lock_guard guard(pulseLoopsLock());
-        auto& loops = pulseLoops();
-        loops.erase(std::remove(loops.begin(), loops.end(), m), loops.end());
-    }
-    if (real != nullptr)
-        real(m);
-}
-#else
-namespace {
-void stopPulseThreads() {}
-} // namespace
-#endif
 
 namespace {
 
@@ -199,7 +118,6 @@ void releaseAtQuit()
     Player& p = player();
     p.qtOutput.reset();
     p.cleanupRegistered = false;
-    stopPulseThreads();
 }
 
 void registerCleanup()

@@ -4,8 +4,10 @@
 
 #include "WinTypes.h"
 
-class QAudioFormat;
 class QIODevice;
+namespace platform {
+struct WaveFormat;
+}
 
 constexpr DWORD SND_SYNC = 0x00000000;
 constexpr DWORD SND_ASYNC = 0x00000001;
@@ -37,14 +39,15 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 
 namespace platform {
 
-// Where PlaySoundA sends the samples: Qt's audio sink on the default output
-// unless a test installs its own.
+// Where PlaySoundA sends the samples: the default audio output, which the
+// sound module (SoundModule.h) makes on the first sound, unless a test
+// installs its own. No Qt Multimedia type crosses this interface.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     // Starts pulling the samples from source, from its first byte. Returns
     // false, keeping no reference to source, when it cannot play the format.
-    virtual bool start(const QAudioFormat& format, QIODevice* source) = 0;
+    virtual bool start(const WaveFormat& format, QIODevice* source) = 0;
     // Stops playing; when it returns, source is not read any more.
     virtual void stop() = 0;
 };

@@ -107,6 +107,8 @@ fi
 
 # --- the whole program under Xvfb + openbox -----------------------------------
 export QT_QPA_PLATFORM=xcb
+# No session bus: otherwise libdbus autolaunches one per display that outlives us.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 unset QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!

@@ -43,6 +43,10 @@ trap 'exit 130' INT TERM
 # A real X server, whatever platform the caller's environment names.
 QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
+# No session bus: without one libdbus would autolaunch a bus daemon for the
+# display, which outlives the test.
+DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+export DBUS_SESSION_BUS_ADDRESS
 unset QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 
 # The main window stands centred on the 1280×1024 screen: client (0, 0)

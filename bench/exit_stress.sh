@@ -75,7 +75,7 @@ tally() { # exit code, log
     local rc=$1
     if ((rc == 0)); then
         ok=$((ok + 1))
-    elif ((rc == 124 || rc == 999)); then
+    elif ((rc == 124)); then
         hung=$((hung + 1))
     elif ((rc > 128)); then
         aborted=$((aborted + 1))
@@ -89,7 +89,8 @@ tally() { # exit code, log
 }
 
 report() {
-    echo "mode=$mode runs=$runs ok=$ok aborted=$aborted nonzero=$nonzero hung=$hung not-playing-at-close=$unplayed"
+    echo "mode=$mode runs=$runs ok=$ok aborted=$aborted nonzero=$nonzero hung=$hung not-playing-at-close=$unplayed" \
+        "close-clicked-twice=${reclicks:-0}"
     ((aborted == 0 && nonzero == 0 && hung == 0))
 }
 
@@ -122,21 +123,30 @@ start_pulse
 # The main window is 800x600, centred on the 1280x1024 screen: client (0, 0)
 # is screen (240, 212). The speaker imgHover is 30x30 at (624, 9), the close
 # icon Image1 10x10 at (776, 19).
-click_client() { xdotool mousemove --sync $((240 + $1)) $((212 + $2)) click 1; }
+# (No --sync: it waits for the pointer to move, forever when it is already there.)
+click_client() { xdotool mousemove $((240 + $1)) $((212 + $2)) click 1; }
 main_window_shown() { xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' >/dev/null 2>&1; }
 gone() { ! kill -0 "$app" 2>/dev/null; }
 
-# Starts the program; 0 once its main window shows.
+# Starts the program; 0 once its main window shows (and a moment more, for
+# the window manager to settle it).
 start_program() {
     "$exe" >"$work/run.log" 2>&1 &
     app=$!
-    poll main_window_shown
+    poll main_window_shown && sleep 0.3
 }
-# Closes the program through its close icon; its exit code (999: still running).
+# Closes the program through its close icon; its exit code (124: still
+# running). A click the window did not take (seen in a few runs in a hundred
+# right after start-up) is repeated once after 3 s, and counted.
+reclicks=0
 close_program() {
     click_client 781 24
     local rc=0
-    if poll gone; then wait "$app" || rc=$?; else rc=999; fi
+    if ! bound=30 poll gone; then
+        reclicks=$((reclicks + 1))
+        click_client 781 24
+    fi
+    if poll gone; then wait "$app" || rc=$?; else rc=124; fi
     stop_group "$app"
     app=""
     return "$rc"

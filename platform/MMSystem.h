@@ -31,9 +31,10 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // no length: the RIFF header's size is taken as the image's.
 //
 // Every call first stops the sound that plays. FALSE, with nothing playing,
-// for an image that cannot be read, for no output device or one that refuses
-// the format, and for what the program never asks: playing synchronously,
-// looping, files, aliases, resources, SND_NOSTOP. SND_NODEFAULT, SND_NOWAIT
+// for an image that cannot be read, for no output device (or no sound
+// module to reach one) or one that refuses the format, and for what the
+// program never asks: playing synchronously, looping, files, aliases,
+// resources, SND_NOSTOP. SND_NODEFAULT, SND_NOWAIT
 // and SND_PURGE change nothing. hmod is not used.
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 

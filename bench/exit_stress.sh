@@ -153,7 +153,8 @@ close_program() {
 }
 
 for ((run = 1; run <= runs; run++)); do
-    if [[ $mode == server-killed ]] && ! kill -0 "$(cat "$work/pulse/pulse.pid" 2>/dev/null)" 2>/dev/null; then
+    if [[ $mode == server-killed ]] && ((run > 1)); then
+        # A fresh server for every run (the killed one may linger unreaped).
         "$pulse_sh" stop "$work/pulse" >/dev/null 2>&1 || true
         start_pulse
     fi
@@ -169,7 +170,7 @@ for ((run = 1; run <= runs; run++)); do
     fi
     if [[ $mode == server-killed ]]; then
         sleep 0.5
-        kill -KILL "$(cat "$work/pulse/pulse.pid")"
+        kill -KILL "$(cat "$work/pulse/pulse.pid")" 2>/dev/null || { echo "run $run: the server had gone by itself:" >&2; tail -5 "$work/pulse/pulse.log" >&2; }
         sleep 1
         # Still answering: a click on the speaker with no server is harmless.
         click_client 639 24

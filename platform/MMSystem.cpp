@@ -1,100 +1,16 @@
 #include "platform/MMSystem.h"
 
 #include "core/RiffWave.h"
+#include "platform/SoundModule.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QLoggingCategory>
-#include <QMediaDevices>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
-
-#if defined(__linux__)
-#include <dlfcn.h>
-
-// Qt 6.4's PulseAudio engine tears its server connection down from a static
-// destructor without holding the lock of the pulse thread that still runs,
-// and libpulse then aborts now and then at exit (seen here as assertion
-// failures in mainloop.c, a few runs in a hundred). The engine and its loop
-// are private to Qt, so the loop is recognised where libpulse creates it:
-// these two definitions take the place of libpulse's for the whole program
-// and pass every call on. When the application object goes, the layer
-// stops the loop threads (stopPulseThreads below); the engine's later
-// teardown then runs on one thread, as libpulse requires.
-extern "C" {
-struct pa_threaded_mainloop;
-pa_threaded_mainloop* pa_threaded_mainloop_new(void);
-void pa_threaded_mainloop_free(pa_threaded_mainloop* m);
-}
-
-namespace {
-
-template <class F>
-F realPulse(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-// Never destroyed: the engine frees its loop after static destruction began.
-std::mutex& pulseLoopsLock()
-{
-    static auto* lock = new std::mutex;
-    return *lock;
-}
-std::vector<pa_threaded_mainloop*>& pulseLoops()
-{
-    static auto* loops = new std::vector<pa_threaded_mainloop*>;
-    return *loops;
-}
-
-void stopPulseThreads()
-{
-    using Stop = void (*)(pa_threaded_mainloop*);
-    static const auto stop = realPulse<Stop>("pa_threaded_mainloop_stop");
-    std::lock_guard guard(pulseLoopsLock());
-    if (stop != nullptr)
-        for (pa_threaded_mainloop* m : pulseLoops())
-            stop(m); // joins the thread; a second stop by the owner does nothing
-}
-
-} // namespace
-
-extern "C" pa_threaded_mainloop* pa_threaded_mainloop_new(void)
-{
-    using New = pa_threaded_mainloop* (*)();
-    static const auto real = realPulse<New>("pa_threaded_mainloop_new");
-    pa_threaded_mainloop* m = real != nullptr ? real() : nullptr;
-    if (m != nullptr) {
-        std::lock_guard guard(pulseLoopsLock());
-        pulseLoops().push_back(m);
-    }
-    return m;
-}
-
-extern "C" void pa_threaded_mainloop_free(pa_threaded_mainloop* m)
-{
-    using Free = void (*)(pa_threaded_mainloop*);
-    static const auto real = realPulse<Free>("pa_threaded_mainloop_free");
-    {
-        std::lock_guard guard(pulseLoopsLock());
-        auto& loops = pulseLoops();
-        loops.erase(std::remove(loops.begin(), loops.end(), m), loops.end());
-    }
-    if (real != nullptr)
-        real(m);
-}
-#else
-namespace {
-void stopPulseThreads() {}
-} // namespace
-#endif
 
 namespace {
 
@@ -126,50 +42,11 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-void registerCleanup();
-
-// The default output: a QAudioSink on the default device, pulling from the
-// source on the GUI thread, so once stop() has returned nothing reads it.
-class QtSoundOutput final : public platform::SoundOutput {
-public:
-    bool start(const QAudioFormat& format, QIODevice* source) override
-    {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        // Qt's audio engine exists from here on; it must be quieted at quit.
-        registerCleanup();
-        if (device.isNull()) {
-            qCDebug(lcSound) << "no audio output device";
-            return false;
-        }
-        if (!device.isFormatSupported(format)) {
-            qCDebug(lcSound) << "output" << device.description() << "refuses" << format;
-            return false;
-        }
-        sink_ = std::make_unique<QAudioSink>(device, format);
-        sink_->start(source);
-        if (sink_->error() != QAudio::NoError) {
-            qCDebug(lcSound) << "output" << device.description() << "failed to start:" << sink_->error();
-            stop();
-            return false;
-        }
-        return true;
-    }
-
-    void stop() override
-    {
-        if (sink_) {
-            sink_->stop();
-            sink_.reset();
-        }
-    }
-
-private:
-    std::unique_ptr<QAudioSink> sink_;
-};
-
 struct Player {
     platform::SoundOutput* installed = nullptr; // a test's output, not owned
-    std::unique_ptr<QtSoundOutput> qtOutput;
+    std::unique_ptr<platform::SoundOutput> defaultOutput; // from the sound module
+    bool defaultTried = false; // the module is looked for once
+    std::vector<QString> moduleDirs; // empty: the defaults
     platform::SoundOutput* playingOn = nullptr;
     std::unique_ptr<SpanDevice> source;
     bool cleanupRegistered = false;
@@ -191,17 +68,14 @@ void stopPlayback()
     p.source.reset();
 }
 
-// The sink and the source are Qt objects: they must go before the
-// application object does, whoever forgets to stop the sound.
 void releaseAtQuit()
 {
-    stopPlayback();
-    Player& p = player();
-    p.qtOutput.reset();
-    p.cleanupRegistered = false;
-    stopPulseThreads();
+    platform::ReleaseSoundOutput();
+    player().cleanupRegistered = false;
 }
 
+// The sink and the source are Qt objects: they must go before the
+// application object does, whoever forgets to stop the sound.
 void registerCleanup()
 {
     Player& p = player();
@@ -211,14 +85,20 @@ void registerCleanup()
     }
 }
 
-platform::SoundOutput& currentOutput()
+// Null when no output can be had (no module); the module is loaded here,
+// on the first sound, not at start-up.
+platform::SoundOutput* currentOutput()
 {
     Player& p = player();
     if (p.installed != nullptr)
-        return *p.installed;
-    if (!p.qtOutput)
-        p.qtOutput = std::make_unique<QtSoundOutput>();
-    return *p.qtOutput;
+        return p.installed;
+    if (!p.defaultOutput && !p.defaultTried) {
+        p.defaultTried = true;
+        p.defaultOutput = platform::LoadSoundOutput(p.moduleDirs.empty() ? platform::DefaultSoundModuleDirs()
+                                                                         : p.moduleDirs);
+        registerCleanup();
+    }
+    return p.defaultOutput.get();
 }
 
 constexpr DWORD kOfferedFlags = SND_ASYNC | SND_MEMORY | SND_NODEFAULT | SND_NOWAIT | SND_PURGE;
@@ -254,19 +134,16 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
         return FALSE;
     }
 
-    QAudioFormat format;
-    format.setSampleRate(static_cast<int>(wave.format.sampleRate));
-    format.setChannelCount(wave.format.channels);
-    format.setSampleFormat(wave.format.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-
+    platform::SoundOutput* output = currentOutput();
+    if (output == nullptr)
+        return FALSE;
     Player& p = player();
     p.source = std::make_unique<SpanDevice>(wave.samples);
-    platform::SoundOutput& output = currentOutput();
-    if (!output.start(format, p.source.get())) {
+    if (!output->start(wave.format, p.source.get())) {
         p.source.reset();
         return FALSE;
     }
-    p.playingOn = &output;
+    p.playingOn = output;
     return TRUE;
 }
 
@@ -279,6 +156,20 @@ SoundOutput* SetSoundOutput(SoundOutput* output)
     SoundOutput* previous = p.installed;
     p.installed = output;
     return previous;
+}
+
+void SetSoundModuleDirs(std::vector<QString> dirs)
+{
+    ReleaseSoundOutput();
+    player().moduleDirs = std::move(dirs);
+}
+
+void ReleaseSoundOutput()
+{
+    stopPlayback();
+    Player& p = player();
+    p.defaultOutput.reset();
+    p.defaultTried = false;
 }
 
 } // namespace platform

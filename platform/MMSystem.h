@@ -2,10 +2,12 @@
 // held in the caller's memory, asynchronously, on the default audio output.
 #pragma once
 
+#include "platform/SoundOutput.h"
 #include "platform/WinTypes.h"
 
-class QAudioFormat;
-class QIODevice;
+#include <QString>
+
+#include <vector>
 
 constexpr DWORD SND_SYNC = 0x00000000;
 constexpr DWORD SND_ASYNC = 0x00000001;
@@ -29,29 +31,25 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // no length: the RIFF header's size is taken as the image's.
 //
 // Every call first stops the sound that plays. FALSE, with nothing playing,
-// for an image that cannot be read, for no output device or one that refuses
-// the format, and for what the program never asks: playing synchronously,
-// looping, files, aliases, resources, SND_NOSTOP. SND_NODEFAULT, SND_NOWAIT
+// for an image that cannot be read, for no output device (or no sound
+// module to reach one) or one that refuses the format, and for what the
+// program never asks: playing synchronously, looping, files, aliases,
+// resources, SND_NOSTOP. SND_NODEFAULT, SND_NOWAIT
 // and SND_PURGE change nothing. hmod is not used.
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 
 namespace platform {
 
-// Where PlaySoundA sends the samples: Qt's audio sink on the default output
-// unless a test installs its own.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    // Starts pulling the samples from source, from its first byte. Returns
-    // false, keeping no reference to source, when it cannot play the format.
-    virtual bool start(const QAudioFormat& format, QIODevice* source) = 0;
-    // Stops playing; when it returns, source is not read any more.
-    virtual void stop() = 0;
-};
-
 // Layer-internal, for tests: stops whatever plays and sends later sounds to
 // output (not owned; null restores the default). Returns the output that
 // was installed before, null for the default.
 SoundOutput* SetSoundOutput(SoundOutput* output);
+
+// Layer-internal, for tests: stops the sound, drops the default output and
+// looks for the module in dirs from the next sound on (empty: the defaults).
+void SetSoundModuleDirs(std::vector<QString> dirs);
+
+// Stops the sound and destroys the default output; harmless when there is none.
+void ReleaseSoundOutput();
 
 } // namespace platform

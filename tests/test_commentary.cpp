@@ -36,8 +36,8 @@ TEST_F(Speaker, ClickPlaysTheCommentaryFromItsFirstSample)
     EXPECT_GT(f->soundSize, 1000000u);
     QTest::mouseClick(speaker(), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_TRUE(output.playing());
-    EXPECT_EQ(output.format.sampleRate(), 44100);
-    EXPECT_EQ(output.format.channelCount(), 1);
+    EXPECT_EQ(output.format.sampleRate, 44100);
+    EXPECT_EQ(output.format.channels, 1);
     EXPECT_EQ(output.pull(4096), FirstSamples(4096));
     EXPECT_EQ(std::memcmp(f->soundBuffer, f->soundData, f->soundSize), 0);
 

@@ -6,15 +6,20 @@
 #include "platform/MMSystem.h"
 #include "platform/Resources.h"
 #include "core/RiffWave.h"
+#include "platform/SoundModule.h"
 #include "support/RecordingOutput.h"
 #include "support/RiffBuilder.h"
 
-#include <QAudioFormat>
 #include <QByteArray>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QResource>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -75,9 +80,9 @@ TEST_F(PlaySound, PlaysFromTheFirstSampleOutOfTheCallersMemory)
     Bytes image = testImage();
     ASSERT_EQ(PlaySoundA(sound(image), nullptr, kPlay), TRUE);
     ASSERT_TRUE(output.source);
-    EXPECT_EQ(output.format.sampleRate(), 8000);
-    EXPECT_EQ(output.format.channelCount(), 1);
-    EXPECT_EQ(output.format.sampleFormat(), QAudioFormat::Int16);
+    EXPECT_EQ(output.format.sampleRate, 8000);
+    EXPECT_EQ(output.format.channels, 1);
+    EXPECT_EQ(output.format.bitsPerSample, 16);
 
     // Not copied: a change to the caller's buffer is what gets played.
     image[kDataOffset + 100] = 0x5A;
@@ -173,12 +178,57 @@ TEST_F(PlaySound, AnOutputThatRefusesTheFormatLeavesNothingPlaying)
     EXPECT_EQ(output.stops, 0);
 }
 
-TEST(PlaySoundDefaultOutput, WithoutAnOutputDeviceReturnsFalse)
+// Directories where the sound module is not, or is something else: none,
+// a file that is no library, a library without the module's entry.
+class NoSoundModule : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dirs.isValid());
+        for (const char* name : {"missing", "garbage", "foreign"})
+            ASSERT_TRUE(QDir(dirs.path()).mkdir(name));
+        QFile garbage(dirs.filePath("garbage/" KVSOUND_FILE));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("\x7f" "ELF but not really");
+        garbage.close();
+        const QString core = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
+        ASSERT_TRUE(QFile::link(core, dirs.filePath("foreign/" KVSOUND_FILE))) << qPrintable(core);
+    }
+    std::vector<QString> noModule() const
+    {
+        return {dirs.filePath("missing"), dirs.filePath("garbage"), dirs.filePath("foreign")};
+    }
+    QTemporaryDir dirs;
+};
+
+TEST_F(NoSoundModule, NothingButTheRealModuleGivesAnOutput)
+{
+    EXPECT_EQ(platform::LoadSoundOutput(noModule()), nullptr);
+    EXPECT_EQ(platform::LoadSoundOutput({}), nullptr);
+
+    // Looked for past every directory that fails.
+    std::vector<QString> dirsThenBuild = noModule();
+    dirsThenBuild.push_back(KVSOUND_BUILD_DIR);
+    const std::unique_ptr<platform::SoundOutput> output = platform::LoadSoundOutput(dirsThenBuild);
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(platform::SoundModuleLoaded());
+    // There is no sound server: the real output has no device to play on.
+    QBuffer source;
+    source.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(output->start(core::WaveFormat{1, 8000, 16, 2}, &source));
+}
+
+TEST_F(NoSoundModule, PlaySoundReturnsFalseWithoutAModuleOrADevice)
 {
     platform::SetSoundOutput(nullptr);
     const Bytes image = testImage();
-    EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE);
-    EXPECT_EQ(PlaySoundA(nullptr, nullptr, SND_SYNC), TRUE);
+    const std::vector<QString> cases[] = {noModule(), {KVSOUND_BUILD_DIR}};
+    for (const auto& dirs : cases) {
+        platform::SetSoundModuleDirs(dirs);
+        EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE) << qPrintable(dirs.front());
+        EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE) << "again: " << qPrintable(dirs.front());
+        EXPECT_EQ(PlaySoundA(nullptr, nullptr, SND_SYNC), TRUE);
+    }
 }
 
 // Whether [p, p + n) lies in a loaded segment of the program itself (the
@@ -290,6 +340,8 @@ int main(int argc, char** argv)
     // No sound server: the default output must find no device.
     qputenv("PULSE_SERVER", "unix:/nonexistent/kvarlet-test/native");
     QCoreApplication app(argc, argv);
+    // The module as built, not one installed on the machine.
+    platform::SetSoundModuleDirs({QStringLiteral(KVSOUND_BUILD_DIR)});
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

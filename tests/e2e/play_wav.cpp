@@ -4,11 +4,14 @@
 //
 //   play_wav FILE.wav [RUN_MS [STOP_MS]]
 //
-// Runs RUN_MS milliseconds (default 3000); with STOP_MS, stops the sound
-// after that many milliseconds and frees the buffer at once, as the main
-// window's destructor does. Exit code 0 when PlaySoundA took the sound,
-// 2 when it returned FALSE, 1 for a usage or file error.
+// Quits RUN_MS milliseconds (default 3000) into the playback, stopping the
+// sound first as the main window does; with STOP_MS, stops the sound after
+// that many milliseconds and frees the buffer at once, as the main window's
+// destructor does. Ends the process as the program does. Exit code 0 when
+// PlaySoundA took the sound, 2 when it returned FALSE, 1 for a usage or
+// file error.
 #include "platform/MMSystem.h"
+#include "platform/ProcessExit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,7 +21,9 @@
 #include <cstring>
 #include <memory>
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -52,4 +57,11 @@ int main(int argc, char** argv)
     app.exec();
     PlaySoundA(nullptr, nullptr, SND_SYNC);
     return played ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return platform::EndProcess(run(argc, argv));
 }

@@ -16,7 +16,10 @@ play=$1
 sound=$2
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
-trap '"$here/pulse_null_sink.sh" stop "$dir/pulse" || true; rm -rf "$dir"' EXIT INT TERM
+trap '"$here/pulse_null_sink.sh" stop "$dir/pulse" || true; rm -rf "$dir"' EXIT
+trap 'exit 130' INT TERM
+# Every run of the player is bounded; timeout ends it (and what it started).
+bounded() { timeout -k 2 30 "$@"; }
 
 passed=0
 failed=0
@@ -34,7 +37,7 @@ check() { # name, then the command
 
 no_server() {
     rc=0
-    PULSE_SERVER="unix:$dir/no-server" "$play" "$sound" 300 >"$dir/no-server.out" 2>&1 || rc=$?
+    PULSE_SERVER="unix:$dir/no-server" bounded "$play" "$sound" 300 >"$dir/no-server.out" 2>&1 || rc=$?
     cat "$dir/no-server.out"
     [ $rc -eq 2 ] && grep -q "PlaySoundA: FALSE" "$dir/no-server.out"
 }
@@ -47,7 +50,7 @@ export PULSE_SERVER
 played() {
     "$here/pulse_null_sink.sh" record "$dir/pulse"
     rc=0
-    "$play" "$sound" 4000 3000 || rc=$?
+    bounded "$play" "$sound" 4000 3000 || rc=$?
     sleep 0.5
     "$here/pulse_null_sink.sh" stop-record "$dir/pulse" "$dir/recorded.wav"
     [ $rc -eq 0 ] && python3 "$here/wav_match.py" "$sound" "$dir/recorded.wav" --seconds 2.5 --stopped-after 3

@@ -6,10 +6,14 @@
 #
 # 1. No sound server at all: the program starts, a click on the speaker is
 #    silent, a run still animates, and the close icon ends it with code 0.
-# 2. A private PulseAudio server with a null sink: a click on the speaker
-#    makes the commentary come out of the sink from its first sample
-#    (level and correlation over the first seconds); quitting during the
-#    playback ends the program with code 0 and the sound with it.
+# 2. A private PulseAudio server with a null sink: the program starts without
+#    the sound libraries and loads them on the click; the commentary comes
+#    out of the sink from its first sample (level and correlation over the
+#    first seconds); quitting during the playback ends the program with
+#    code 0 and the sound with it.
+#
+# Everything started here runs in a session of its own and is ended, as a
+# whole, on every way out; every wait has a bound.
 set -eu
 
 [ $# -eq 2 ] || { echo "usage: $0 KVARLET SOUND.wav" >&2; exit 2; }
@@ -19,13 +23,31 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 xvfb=""
 app=""
+
+# Ends the process group led by $1 (started with setsid), at most 3 s.
+stop_group() {
+    [ -n "$1" ] || return 0
+    kill -TERM "-$1" 2>/dev/null || true
+    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "-$1" 2>/dev/null || true
+}
 cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    stop_group "$app"
+    stop_group "$xvfb"
     "$here/pulse_null_sink.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
     rm -rf "$dir"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A real X server, whatever platform the caller's environment names.
+QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM
+# No session bus: without one libdbus would autolaunch a bus daemon for the
+# display, which outlives the test.
+DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+export DBUS_SESSION_BUS_ADDRESS
+unset QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 
 # The main window stands centred on the 1280×1024 screen: client (0, 0)
 # is screen (240, 212).
@@ -33,33 +55,58 @@ click_client() { xdotool mousemove $((240 + $1)) $((212 + $2)) click 1; }
 speaker() { click_client 639 24; }
 close_icon() { click_client 781 24; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 DISPLAY=:$(cat "$dir/display")
 export DISPLAY
 
+# Starts the program; fails unless its windows show within 15 s.
 start_program() {
-    "$kvarlet" >"$dir/program.log" 2>&1 &
+    stop_group "$app"
+    setsid "$kvarlet" >"$dir/program.log" 2>&1 &
     app=$!
     for _ in $(seq 150); do
-        [ "$(xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ] && break
+        if [ "$(xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ]; then
+            sleep 0.5
+            return 0
+        fi
+        kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
-    sleep 0.5
+    echo "the program's windows did not show" >&2
+    return 1
 }
 
-# Waits up to 15 s for the program to end; its exit code.
+# Waits up to 15 s for the program to end; its exit code, 124 if it did not.
 wait_exit() {
     for _ in $(seq 150); do
         kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
     rc=0
-    wait "$app" || rc=$?
+    if kill -0 "$app" 2>/dev/null; then
+        echo "the program did not end" >&2
+        rc=124
+    else
+        wait "$app" || rc=$?
+    fi
+    stop_group "$app"
     app=""
     return $rc
 }
+
+# Whether the running program has mapped a library matching $1; with a
+# second argument, waits up to that many tenths of a second for it.
+mapped() {
+    for _ in $(seq "${2:-1}"); do
+        grep -q "$1" "/proc/$app/maps" 2>/dev/null && return 0
+        [ "${2:-1}" -gt 1 ] && sleep 0.1
+    done
+    return 1
+}
+sound_libraries='libpulse\|libQt6Multimedia\|kvsound'
 
 strip() { import -window root -crop 800x100+240+230 "$1"; }
 
@@ -74,7 +121,7 @@ check() {
 silent_without_server() {
     PULSE_SERVER="unix:$dir/no-server/native"
     export PULSE_SERVER
-    start_program
+    start_program || return 1
     speaker
     strip "$dir/before.png"
     xdotool key End          # v0 = 20 km/h: the focus is on its slider
@@ -92,8 +139,11 @@ export PULSE_SERVER
 
 plays_and_stops_at_exit() {
     "$here/pulse_null_sink.sh" record "$dir/pulse"
-    start_program
+    start_program || return 1
+    # The sound libraries come with the first sound, not at start-up.
+    if mapped "$sound_libraries"; then echo "sound libraries loaded at start-up" >&2; return 1; fi
     speaker
+    mapped libQt6Multimedia 50 || { echo "no sound libraries after the click" >&2; return 1; }
     sleep 3
     close_icon               # quit while the commentary plays
     rc=0

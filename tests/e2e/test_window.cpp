@@ -231,6 +231,9 @@ public:
         for (const char* name : {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                                  "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR", "WAYLAND_DISPLAY"})
             env_.remove(name);
+        // No session bus: without one libdbus autolaunches a bus daemon for
+        // the display, which outlives the test.
+        env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.filePath("no-session-bus"));
 
         const QString resources = dir_.filePath("Xresources");
         QFile file(resources);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/MMSystem.h"
+#include "core/RiffWave.h"
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QIODevice>
 #include <QPointer>
@@ -14,7 +14,7 @@ public:
     RecordingOutput() { previous_ = platform::SetSoundOutput(this); }
     ~RecordingOutput() override { platform::SetSoundOutput(previous_); }
 
-    bool start(const QAudioFormat& f, QIODevice* s) override
+    bool start(const core::WaveFormat& f, QIODevice* s) override
     {
         ++starts;
         if (refuse)
@@ -37,7 +37,7 @@ public:
     bool refuse = false;
     int starts = 0;
     int stops = 0;
-    QAudioFormat format;
+    core::WaveFormat format;
     QPointer<QIODevice> source;
 
 private:

@@ -1,0 +1,41 @@
+// The audio output lives in a module of its own (kvsound.so), loaded on the
+// first sound that needs it: Qt Multimedia brings a sound server client,
+// codecs and networking with it, which a start-up without sound never needs.
+//
+// The module exports one plain C function, KVSOUND_ENTRY, that makes a
+// SoundOutput for the interface version it is asked for, or returns null.
+#pragma once
+
+#include "platform/SoundOutput.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#define KVSOUND_ENTRY "kvsound_create_output"
+#define KVSOUND_FILE "kvsound.so"
+
+namespace platform {
+
+// Raised whenever SoundOutput, WaveFormat or the entry change shape, so that
+// an installed module of another build is refused rather than misread.
+constexpr int kSoundModuleInterface = 1;
+
+extern "C" {
+using SoundModuleEntry = SoundOutput* (*)(int interfaceVersion);
+}
+
+// Loads the module from the first of dirs that holds one that loads and
+// makes an output; null (and why, at debug level) when none does. A module,
+// once loaded, stays: Qt Multimedia cannot be unloaded safely.
+std::unique_ptr<SoundOutput> LoadSoundOutput(const std::vector<QString>& dirs);
+
+// Where the program looks for the module: beside its executable (a build
+// tree), then where it is installed.
+std::vector<QString> DefaultSoundModuleDirs();
+
+// Whether a sound module (and so Qt Multimedia) was ever loaded.
+bool SoundModuleLoaded();
+
+} // namespace platform

@@ -1,0 +1,26 @@
+// The seam between the sound service and the audio output it plays on: the
+// output in the sound module, or a test's own. Plain types only, so that
+// neither side needs the other's libraries.
+#pragma once
+
+class QIODevice;
+namespace core {
+struct WaveFormat;
+}
+
+namespace platform {
+
+// Where PlaySoundA sends the samples: the default audio output, which the
+// sound module (SoundModule.h) makes on the first sound, unless a test
+// installs its own. No Qt Multimedia type crosses this interface.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Starts pulling the samples from source, from its first byte. Returns
+    // false, keeping no reference to source, when it cannot play the format.
+    virtual bool start(const core::WaveFormat& format, QIODevice* source) = 0;
+    // Stops playing; when it returns, source is not read any more.
+    virtual void stop() = 0;
+};
+
+} // namespace platform

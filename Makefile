@@ -32,9 +32,14 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
 
+# The benchmarks: one animation step on the offscreen platform, then the
+# start-up, memory and CPU figures in a real X server beside a plain Qt window.
 bench: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) --target kvarlet kv_bench_step idle_window kv_pixel_trace -j $(JOBS)
+	$(BUILD)/bench/kv_bench_step --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bash bench/startup_memory.sh $(BUILD)
+	bash bench/cpu_under_xvfb.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD)

@@ -8,9 +8,75 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+#include <ctime>
+
+#if QT_CONFIG(xcb) && __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define KV_HAVE_XCB 1
+#endif
 
 namespace {
 FormHost* g_host = nullptr;
+
+// With KVARLET_REPORT_FIRST_PAINT set, each window's first paint is told on
+// stderr with the wall-clock time, for the start-up benchmark.
+void ReportFirstPaint(const QWidget* widget)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("KVARLET_REPORT_FIRST_PAINT");
+    if (!wanted)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first paint %dx%d %lld.%06ld\n", widget->width(), widget->height(),
+                 static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
+#if KV_HAVE_XCB
+// Lets the window system paint a form that shows nothing but its colour:
+// Qt would otherwise keep a back buffer of the window's size (five
+// megabytes for a full-screen backdrop) only to fill it with one colour.
+// While such a form has no controls its exposures are left to the X
+// server, which fills them with the window's background pixel.
+class ServerPaintedBackground : public QObject {
+public:
+    ServerPaintedBackground(TForm* form, QObject* parent) : QObject(parent), form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && form_->Controls().empty())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm* form_;
+};
+
+// Sets the native window's background to the colour; false where the
+// window system or its visual does not allow it (then Qt paints).
+bool SetNativeBackground(QWidget* widget, const QColor& colour)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    // Only on a true-colour screen is the pixel the colour's 8-bit channels.
+    if (!screen || (screen->root_depth != 24 && screen->root_depth != 32))
+        return false;
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    const std::uint32_t pixel = (static_cast<std::uint32_t>(colour.red()) << 16)
+                                | (static_cast<std::uint32_t>(colour.green()) << 8)
+                                | static_cast<std::uint32_t>(colour.blue());
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
+    xcb_flush(connection);
+    return true;
+}
+#endif
+
 } // namespace
 
 void SetFormHost(FormHost* host)
@@ -83,11 +149,34 @@ void TForm::PlaceOnScreen()
     }
 }
 
+void TForm::UseServerBackground()
+{
+#if KV_HAVE_XCB
+    if (!Controls().empty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!SetNativeBackground(widget_, ToQColor(color_)))
+        return;
+    if (!serverBackground_) {
+        serverBackground_ = true;
+        QWindow* window = widget_->windowHandle();
+        window->installEventFilter(new ServerPaintedBackground(this, window));
+    }
+#endif
+}
+
+void TForm::ColorChanged()
+{
+    if (serverBackground_)
+        UseServerBackground();
+    TWinControl::ColorChanged();
+}
+
 void TForm::VisibleChanged()
 {
     if (visible_) {
         PlaceOnScreen();
         shownOnce_ = true;
+        UseServerBackground();
         widget_->show();
     } else {
         widget_->hide();
@@ -183,6 +272,10 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         for (const QRect& r : region)
             painter.fillRect(r, background);
         PaintControls(painter, region);
+        if (!painted_) {
+            painted_ = true;
+            ReportFirstPaint(widget_);
+        }
         return true;
     }
     case QEvent::Close:

@@ -5,14 +5,18 @@
 #define KV_HAVE_METAFILE 1
 #endif
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 int ScreenPixelsPerInch()
 {
@@ -65,6 +69,90 @@ void DrawImage(QPainter& painter, const QRect& dest, const QImage& image)
 
 // ---- TBitmap ---------------------------------------------------------------
 
+namespace {
+
+// The bitmaps with changes not yet reported. Only the GUI thread draws.
+std::vector<TBitmap*>& PendingBitmaps()
+{
+    static std::vector<TBitmap*> pending;
+    return pending;
+}
+
+// Flushes each time the event loop wakes or is about to wait: after a
+// handler has drawn and before the loop delivers the paints it asks for.
+void WatchEventLoop()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || dispatcher == watched)
+        return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, &FlushCanvasChanges);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &FlushCanvasChanges);
+}
+
+// The smallest rectangle inside `area` holding every pixel that differs
+// between two images of the same size and 32-bit format.
+QRect Differences(const QImage& a, const QImage& b, const QRect& area)
+{
+    int top = -1, bottom = -1, left = area.right() + 1, right = area.left() - 1;
+    const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y)) + area.left();
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y)) + area.left();
+        if (std::memcmp(ra, rb, rowBytes) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int l = 0;
+        while (ra[l] == rb[l])
+            ++l;
+        int r = area.width() - 1;
+        while (ra[r] == rb[r])
+            --r;
+        left = std::min(left, area.left() + l);
+        right = std::max(right, area.left() + r);
+    }
+    if (top < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies the pixels of `area` from one image to another of the same size.
+void CopyPixels(const QImage& from, QImage& to, const QRect& area)
+{
+    if (area.isEmpty())
+        return;
+    const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(y)) + area.left(),
+                    reinterpret_cast<const QRgb*>(from.constScanLine(y)) + area.left(), rowBytes);
+}
+
+} // namespace
+
+void FlushCanvasChanges()
+{
+    // A bitmap's report can draw again (and so come back on the list).
+    std::vector<TBitmap*> bitmaps;
+    bitmaps.swap(PendingBitmaps());
+    for (TBitmap* bitmap : bitmaps)
+        bitmap->Flush();
+}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(QImage image) : image_(std::move(image)) {}
+
+TBitmap::~TBitmap()
+{
+    auto& pending = PendingBitmaps();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+    // The painter ends before the image it paints on.
+    painter_.reset();
+}
+
 std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> bytes)
 {
     return std::make_unique<TBitmap>(DecodeImage(bytes, "BMP", "bitmap"));
@@ -72,31 +160,132 @@ std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> bytes)
 
 void TBitmap::Draw(QPainter& painter, const QRect& dest) const
 {
+    EndPainting();
     DrawImage(painter, dest, image_);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const
 {
+    EndPainting();
     return std::make_unique<TBitmap>(image_);
+}
+
+const QImage& TBitmap::Image() const
+{
+    // A copy taken while a painter is open would see its later drawing.
+    EndPainting();
+    return image_;
 }
 
 void TBitmap::SetSize(int width, int height)
 {
+    painter_.reset();
     image_ = QImage(width, height, QImage::Format_RGB32);
     image_.fill(Qt::white);
     canvas_.reset();
+    // Whoever shows the bitmap repaints it whole after a new size.
+    pending_ = QRect();
+    comparing_ = false;
+    before_ = QImage();
+    uniform_ = image_.isNull() ? std::nullopt : std::optional<QRgb>(image_.pixel(0, 0));
+    drawn_ = QRect();
 }
 
 TCanvas* TBitmap::Canvas()
 {
-    if (!canvas_) {
-        canvas_ = std::make_unique<TCanvas>(&image_);
-        canvas_->OnChange = [this](const QRect& r) {
-            if (OnChange)
-                OnChange(r);
-        };
-    }
+    if (!canvas_)
+        canvas_ = std::make_unique<TCanvas>(this);
     return canvas_.get();
+}
+
+QPainter& TBitmap::Painter()
+{
+    if (!painter_)
+        painter_ = std::make_unique<QPainter>(&image_);
+    return *painter_;
+}
+
+void TBitmap::EndPainting() const
+{
+    painter_.reset();
+}
+
+void TBitmap::BeforeChange(const QRect& area)
+{
+    const QRect grown = pending_ | area;
+    if (pending_.isEmpty()) {
+        // The first change since the last flush: compare afterwards unless
+        // the area is so large that repainting it costs less than that.
+        PendingBitmaps().push_back(this);
+        WatchEventLoop();
+        comparing_ = image_.depth() == 32;
+    }
+    // Comparing more than half the bitmap is not worth it (the first
+    // drawing, a new run's axes): the area is then repainted as it is.
+    if (comparing_ && static_cast<qint64>(grown.width()) * grown.height() * 2 > static_cast<qint64>(image_.width()) * image_.height())
+        comparing_ = false;
+    if (comparing_) {
+        if (before_.size() != image_.size() || before_.format() != image_.format())
+            before_ = QImage(image_.size(), image_.format());
+        // Keep the pixels of what the area adds, as they are before drawing;
+        // nothing outside pending_ has been drawn on since the last flush.
+        if (pending_.isEmpty()) {
+            CopyPixels(image_, before_, grown);
+        } else {
+            CopyPixels(image_, before_, QRect(QPoint(grown.left(), grown.top()), QPoint(grown.right(), pending_.top() - 1)));
+            CopyPixels(image_, before_, QRect(QPoint(grown.left(), pending_.bottom() + 1), QPoint(grown.right(), grown.bottom())));
+            CopyPixels(image_, before_, QRect(QPoint(grown.left(), pending_.top()), QPoint(pending_.left() - 1, pending_.bottom())));
+            CopyPixels(image_, before_, QRect(QPoint(pending_.right() + 1, pending_.top()), QPoint(grown.right(), pending_.bottom())));
+        }
+    }
+    pending_ = grown;
+}
+
+void TBitmap::AfterChange(const QRect& area)
+{
+    drawn_ |= area;
+}
+
+QRect TBitmap::Fill(const QRect& area, const QColor& colour)
+{
+    const QRect whole = image_.rect();
+    const QRect r = area & whole;
+    if (r.isEmpty())
+        return QRect();
+    if (uniform_ && *uniform_ == colour.rgb() && image_.format() == QImage::Format_RGB32) {
+        // Only what was drawn since the last whole fill can differ.
+        const QRect stale = r & drawn_;
+        if (r.contains(drawn_))
+            drawn_ = QRect();
+        if (!stale.isEmpty()) {
+            BeforeChange(stale);
+            Painter().fillRect(stale, colour);
+        }
+        return stale;
+    }
+    BeforeChange(r);
+    Painter().fillRect(r, colour);
+    if (r == whole && image_.format() == QImage::Format_RGB32) {
+        uniform_ = image_.pixel(0, 0);
+        drawn_ = QRect();
+    } else {
+        drawn_ |= r;
+    }
+    return r;
+}
+
+void TBitmap::Flush()
+{
+    EndPainting();
+    QRect changed = pending_;
+    pending_ = QRect();
+    if (changed.isEmpty())
+        return;
+    if (comparing_)
+        changed = Differences(before_, image_, changed);
+    comparing_ = false;
+    if (!changed.isEmpty() && OnChange)
+        OnChange(changed);
 }
 
 // ---- TJPEGImage ------------------------------------------------------------
@@ -126,14 +315,27 @@ template <class F> void TCanvas::Paint(const QRect& changed, F&& draw)
 {
     if (painter_) {
         draw(*painter_);
-    } else if (target_ && !target_->isNull()) {
-        QPainter painter(target_);
-        draw(painter);
-    } else {
+        if (OnChange)
+            OnChange(changed);
         return;
     }
-    if (OnChange)
-        OnChange(changed);
+    if (image_) {
+        if (!image_->isNull()) {
+            QPainter painter(image_);
+            draw(painter);
+            if (OnChange)
+                OnChange(changed);
+        }
+        return;
+    }
+    if (!target_ || target_->image_.isNull())
+        return;
+    const QRect area = changed & target_->image_.rect();
+    if (area.isEmpty())
+        return;
+    target_->BeforeChange(area);
+    draw(target_->Painter());
+    target_->AfterChange(area);
 }
 
 namespace {
@@ -166,6 +368,10 @@ void TCanvas::FillRect(const TRect& rect)
     const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
     if (r.isEmpty())
         return;
+    if (!painter_ && target_) {
+        target_->Fill(r, ToQColor(Brush.Color));
+        return;
+    }
     Paint(r, [&](QPainter& p) { p.fillRect(r, ToQColor(Brush.Color)); });
 }
 
@@ -189,5 +395,11 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic)
     if (!graphic || graphic->Empty())
         return;
     const QRect dest(x, y, graphic->Width(), graphic->Height());
-    Paint(dest, [&](QPainter& p) { graphic->Draw(p, dest); });
+    Paint(dest, [&](QPainter& p) {
+        // A graphic may leave its own state on the painter, which the
+        // canvas keeps open for the operations that follow.
+        p.save();
+        graphic->Draw(p, dest);
+        p.restore();
+    });
 }

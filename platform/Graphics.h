@@ -18,6 +18,7 @@
 
 class QPainter;
 class TCanvas;
+struct ShapeStamp;
 
 // The screen's pixels per inch, as point-sized fonts and the metafile's
 // size follow it. 96 when no screen is known.
@@ -89,6 +90,10 @@ private:
     // Fills with one colour, skipping what already has it. Returns the
     // rectangle whose pixels may have changed.
     QRect Fill(const QRect& area, const QColor& colour);
+    // Sets the pixels of a shape's stamp (see Graphics.cpp) placed at `at`;
+    // false if this bitmap's format takes no stamps.
+    bool Stamp(const ShapeStamp& stamp, QPoint at, QRgb pixel);
+    void SetPixels(const QRect& area, QRgb pixel);
     void Flush();
 
     QImage image_;

@@ -4,9 +4,12 @@
 #include "platform/Font.h"
 
 #include <QApplication>
-#include <QDirIterator>
+#include <QDir>
+#include <QResource>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QMetaObject>
 
@@ -59,10 +62,29 @@ void TApplication::Initialize()
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
-    const QIcon icon(QStringLiteral(":/icons/MAINICON"));
+    // Registered from the program image itself: the font data is neither
+    // read into memory nor unpacked, and only the pages used are loaded.
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString& name : fonts.entryList(QDir::Files)) {
+        if (!name.endsWith(QLatin1String(".ttf")))
+            continue;
+        const QResource font(fonts.filePath(name));
+        if (font.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+        else
+            QFontDatabase::addApplicationFont(font.fileName());
+    }
+    // The icon's two sizes as PNG, read from the program image by Qt's own
+    // reader: no image plugin and no MIME database for a file name.
+    QIcon icon;
+    for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
+        const QResource png(QString::fromLatin1(name));
+        QImage image;
+        if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression
+            && image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
     QApplication::setFont(TFont().ToQFont());

@@ -98,10 +98,23 @@ constexpr int MaxStampReach = 2048;
 template <class F> const ShapeStamp& StampOf(const StampKey& key, const QRect& reach, F&& draw)
 {
     static std::map<StampKey, ShapeStamp> stamps;
+    // A step draws the same few shapes as the one before: those are
+    // found without a search.
+    static std::array<std::pair<StampKey, const ShapeStamp*>, 4> recent{};
+    for (const auto& [k, stamp] : recent)
+        if (stamp && k == key)
+            return *stamp;
+    const auto remember = [&](const ShapeStamp& stamp) -> const ShapeStamp& {
+        std::move_backward(recent.begin(), recent.end() - 1, recent.end());
+        recent[0] = {key, &stamp};
+        return stamp;
+    };
     if (const auto it = stamps.find(key); it != stamps.end())
-        return it->second;
-    if (stamps.size() >= 512)
+        return remember(it->second);
+    if (stamps.size() >= 512) {
         stamps.clear();
+        recent.fill({});
+    }
     QImage scratch(reach.size(), QImage::Format_RGB32);
     scratch.fill(Qt::black);
     {
@@ -123,7 +136,7 @@ template <class F> const ShapeStamp& StampOf(const StampKey& key, const QRect& r
             x = end;
         }
     }
-    return stamps.emplace(key, std::move(stamp)).first->second;
+    return remember(stamps.emplace(key, std::move(stamp)).first->second);
 }
 
 } // namespace

@@ -68,33 +68,47 @@ XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-# utime + stime of a process, in clock ticks (fields 14 and 15 of
-# /proc/PID/stat, counted after the parenthesised command name).
-cpu_ticks() {
-    local stat
+# CPU time of a process in nanoseconds, all its threads, two ways: the
+# scheduler's own count of time on a CPU (/proc/PID/task/*/schedstat; the
+# utime + stime figure where the kernel keeps none), and utime + stime
+# (/proc/PID/stat), which the kernel samples at its timer tick. A process
+# that timers wake 64 times a second is running at a tick far more often
+# than its share of time, so the second overstates it; it is printed too,
+# as earlier figures were measured that way.
+cpu_ns() {
+    local total=0 t run rest stat ticks
     stat=$(<"/proc/$1/stat")
     stat=${stat##*) }
     read -r -a f <<<"$stat"
-    echo $((f[11] + f[12]))
+    ticks=$(((f[11] + f[12]) * 1000000000 / $(getconf CLK_TCK)))
+    if [[ -r /proc/$1/schedstat ]]; then
+        for t in /proc/"$1"/task/*/schedstat; do
+            read -r run rest <"$t" 2>/dev/null || continue
+            total=$((total + run))
+        done
+    else
+        total=$ticks
+    fi
+    echo "$total $ticks"
 }
 
 # CPU time used by each PID over SECONDS of wall time, as fractions of one
-# core, one line: cpu_shares SECONDS PID...
+# core, one line of two figures a PID (scheduler, ticks): cpu_shares SECONDS PID...
 cpu_shares() {
     local seconds=$1 pid t0 t1 c0=() c1=()
     shift
-    for pid in "$@"; do c0+=("$(cpu_ticks "$pid")"); done
+    for pid in "$@"; do c0+=("$(cpu_ns "$pid")"); done
     t0=$(date +%s.%N)
     sleep "$seconds"
-    for pid in "$@"; do c1+=("$(cpu_ticks "$pid")"); done
+    for pid in "$@"; do c1+=("$(cpu_ns "$pid")"); done
     t1=$(date +%s.%N)
     for pid in "$@"; do
         kill -0 "$pid" 2>/dev/null || { echo "process $pid ended during the measurement" >&2; return 1; }
     done
     local i out=()
     for i in "${!c0[@]}"; do
-        out+=("$(awk -v c="$((c1[i] - c0[i]))" -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" \
-            'BEGIN { printf "%.4f", c / hz / (t1 - t0) }')")
+        out+=("$(awk -v a="${c0[i]}" -v b="${c1[i]}" -v t0="$t0" -v t1="$t1" \
+            'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.4f %.4f", (y[1] - x[1]) / 1e9 / (t1 - t0), (y[2] - x[2]) / 1e9 / (t1 - t0) }')")
     done
     echo "${out[*]}"
 }
@@ -119,8 +133,9 @@ window_of() {
 motion_area() { import -window root -crop "800x140+$X+$((Y + 37))" rgb:- | md5sum; }
 
 # One round: kvarlet idle, then running; the plain window idle. Appends
-# "kvarlet-idle kvarlet-running x-during-run" to $work/kvarlet and
-# "window-idle x-during-idle-window" to $work/qt.
+# the figures of kvarlet idle, kvarlet running and the X server during the
+# run to $work/kvarlet, of the window idle and the X server beside it to
+# $work/qt (each as scheduler and tick figures).
 round() {
     "$kvarlet" >"$work/kvarlet.log" 2>&1 &
     local kv=$! main idle run qt window
@@ -164,9 +179,11 @@ round() {
 for ((r = 0; r < rounds; r++)); do round; done
 
 median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-echo "CPU time as a fraction of one core, median of $rounds interleaved rounds:"
-echo "  kvarlet, idle (${idle_s} s):                          $(median "$work/kvarlet" 1)"
-echo "  kvarlet, running at the slowest speed (${run_s} s):   $(median "$work/kvarlet" 2)"
-echo "  X server during that run:                        $(median "$work/kvarlet" 3)"
-echo "  plain Qt window, idle (${idle_s} s):                  $(median "$work/qt" 1)"
-echo "  X server beside the idle Qt window:              $(median "$work/qt" 2)"
+echo "CPU time as a fraction of one core, median of $rounds interleaved rounds"
+echo "(scheduler's count; in brackets utime + stime, sampled at the tick):"
+both() { echo "$(median "$1" "$2") ($(median "$1" "$(($2 + 1))"))"; }
+echo "  kvarlet, idle (${idle_s} s):                        $(both "$work/kvarlet" 1)"
+echo "  kvarlet, running at the slowest speed (${run_s} s): $(both "$work/kvarlet" 3)"
+echo "  X server during that run:                      $(both "$work/kvarlet" 5)"
+echo "  plain Qt window, idle (${idle_s} s):                $(both "$work/qt" 1)"
+echo "  X server beside the idle Qt window:            $(both "$work/qt" 3)"

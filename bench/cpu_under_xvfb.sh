@@ -71,10 +71,8 @@ wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 # CPU time of a process in nanoseconds, all its threads, two ways: the
 # scheduler's own count of time on a CPU (/proc/PID/task/*/schedstat; the
 # utime + stime figure where the kernel keeps none), and utime + stime
-# (/proc/PID/stat), which the kernel samples at its timer tick. A process
-# that timers wake 64 times a second is running at a tick far more often
-# than its share of time, so the second overstates it; it is printed too,
-# as earlier figures were measured that way.
+# (/proc/PID/stat), which the kernel may sample at its timer tick, as
+# earlier figures were measured.
 cpu_ns() {
     local total=0 t run rest stat ticks
     stat=$(<"/proc/$1/stat")

@@ -63,10 +63,15 @@ resources:
 	python3 tools/boat/make_boat.py resources/pictures/boat.wmf
 	sh tools/commentary/make_commentary.sh resources/sound/SND_KOMENT.wav
 
+# The benchmarks: one animation step on the offscreen platform, then the
+# start-up, memory and CPU figures in a real X server beside a plain Qt window.
 bench:
 	bash scripts/install-deps.sh run bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) --target kvarlet kv_bench_step idle_window kv_pixel_trace -j $(JOBS)
+	$(BUILD)/bench/kv_bench_step --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bash bench/startup_memory.sh $(BUILD)
+	bash bench/cpu_under_xvfb.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD)

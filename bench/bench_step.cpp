@@ -1,8 +1,9 @@
 // The cost of the animation step on the offscreen platform: one step (the
 // model, the strip, both trace segments, the label, the boat) and a whole
 // run of 23601 steps, with the window shown so repaints are requested as
-// in the program. Painting itself happens when the event loop runs; the
-// second pair of figures includes it.
+// in the program. paint:0 ends each step as a timer tick does, reporting
+// what its drawing changed; paint:1 also runs the event loop, which
+// repaints that (and keeps its queue from growing).
 #include "app/Back.h"
 #include "main/Main.h"
 
@@ -52,6 +53,8 @@ void BM_Step(benchmark::State& state)
         frmMain->tmrMainTimer(frmMain->tmrMain);
         if (state.range(0))
             QApplication::processEvents();
+        else
+            FlushCanvasChanges();
     }
 }
 BENCHMARK(BM_Step)->Arg(0)->Arg(1)->ArgName("paint");
@@ -67,6 +70,8 @@ void BM_WholeRun(benchmark::State& state)
             ++steps;
             if (state.range(0))
                 QApplication::processEvents();
+            else
+                FlushCanvasChanges();
         }
         if (steps != 23601)
             state.SkipWithError("the run did not take 23601 steps");

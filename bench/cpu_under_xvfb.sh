@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # CPU use of kvarlet in a real X server (Xvfb + openbox), as a fraction of
-# one core: idle, while an animation runs, and a plain idle Qt window of the
-# same size for comparison.
+# one core: idle, and while a run goes at the slowest animation speed
+# (v0 20 km/h, a 0, set through the sliders as a user would), with the X
+# server's share over the same time; beside a plain idle Qt window of the
+# same size. The programs run one after the other, ROUNDS times
+# interleaved; the medians are printed.
 #
-#   bench/cpu_under_xvfb.sh [BUILD_DIR]
+#   bench/cpu_under_xvfb.sh [BUILD_DIR] [ROUNDS] [RUN_S] [IDLE_S]
 #
 # BUILD_DIR (default: build) must hold kvarlet and bench/idle_window, i.e.
-# be configured with -DKVARLET_BENCH=ON and built. Needs Xvfb, openbox,
-# xdotool, xdpyinfo (x11-utils) and import (imagemagick). Takes about 40 s.
+# be configured with -DKVARLET_BENCH=ON and built. ROUNDS defaults to 3,
+# the animation is measured over RUN_S (60) seconds, the idle states over
+# IDLE_S (20). Needs Xvfb, openbox, xdotool, xdpyinfo (x11-utils) and
+# import (imagemagick).
 set -euo pipefail
 
 build=${1:-build}
+rounds=${2:-3}
+run_s=${3:-60}
+idle_s=${4:-20}
 kvarlet=$build/kvarlet
 idle_window=$build/bench/idle_window
-measure_s=10
 
 for f in "$kvarlet" "$idle_window"; do
     [[ -x $f ]] || { echo "missing $f (configure with -DKVARLET_BENCH=ON and build)" >&2; exit 1; }
@@ -35,6 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+export XDG_RUNTIME_DIR=$work
+
 # Polls a command for up to 15 s.
 wait_for() {
     local deadline=$((SECONDS + 15))
@@ -48,6 +57,7 @@ wait_for() {
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for grep -q . "$work/display"
+xvfb=${pids[0]}
 export DISPLAY=":$(head -n 1 "$work/display")"
 wait_for xdpyinfo
 # Qt's own variables from the caller's environment would change the measurement.
@@ -58,25 +68,47 @@ XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-# utime + stime of a process, in clock ticks (fields 14 and 15 of
-# /proc/PID/stat, counted after the parenthesised command name).
-cpu_ticks() {
-    local stat
+# CPU time of a process in nanoseconds, all its threads, two ways: the
+# scheduler's own count of time on a CPU (/proc/PID/task/*/schedstat; the
+# utime + stime figure where the kernel keeps none), and utime + stime
+# (/proc/PID/stat), which the kernel may sample at its timer tick, as
+# earlier figures were measured.
+cpu_ns() {
+    local total=0 t run rest stat ticks
     stat=$(<"/proc/$1/stat")
     stat=${stat##*) }
     read -r -a f <<<"$stat"
-    echo $((f[11] + f[12]))
+    ticks=$(((f[11] + f[12]) * 1000000000 / $(getconf CLK_TCK)))
+    if [[ -r /proc/$1/schedstat ]]; then
+        for t in /proc/"$1"/task/*/schedstat; do
+            read -r run rest <"$t" 2>/dev/null || continue
+            total=$((total + run))
+        done
+    else
+        total=$ticks
+    fi
+    echo "$total $ticks"
 }
 
-# CPU time used by PID over $measure_s seconds of wall time, as a fraction of one core.
-cpu_share() {
-    local pid=$1 t0 t1 c0 c1
-    c0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
-    sleep "$measure_s"
-    c1=$(cpu_ticks "$pid"); t1=$(date +%s.%N)
-    kill -0 "$pid" 2>/dev/null || { echo "process $pid ended during the measurement" >&2; return 1; }
-    awk -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" \
-        'BEGIN { printf "%.3f", c / hz / (t1 - t0) }'
+# CPU time used by each PID over SECONDS of wall time, as fractions of one
+# core, one line of two figures a PID (scheduler, ticks): cpu_shares SECONDS PID...
+cpu_shares() {
+    local seconds=$1 pid t0 t1 c0=() c1=()
+    shift
+    for pid in "$@"; do c0+=("$(cpu_ns "$pid")"); done
+    t0=$(date +%s.%N)
+    sleep "$seconds"
+    for pid in "$@"; do c1+=("$(cpu_ns "$pid")"); done
+    t1=$(date +%s.%N)
+    for pid in "$@"; do
+        kill -0 "$pid" 2>/dev/null || { echo "process $pid ended during the measurement" >&2; return 1; }
+    done
+    local i out=()
+    for i in "${!c0[@]}"; do
+        out+=("$(awk -v a="${c0[i]}" -v b="${c1[i]}" -v t0="$t0" -v t1="$t1" \
+            'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.4f %.4f", (y[1] - x[1]) / 1e9 / (t1 - t0), (y[2] - x[2]) / 1e9 / (t1 - t0) }')")
+    done
+    echo "${out[*]}"
 }
 
 # Waits until PID shows a window of the given size and prints its id.
@@ -95,37 +127,61 @@ window_of() {
     return 1
 }
 
-"$kvarlet" >"$work/kvarlet.log" 2>&1 &
-kv=$!
-pids+=("$kv")
-main=$(window_of "$kv" 800x600)
-eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y of the client area
-sleep 1 # let start-up finish
-idle_share=$(cpu_share "$kv")
-
 # The boat, the band and the strip: they change only while a run goes on.
 motion_area() { import -window root -crop "800x140+$X+$((Y + 37))" rgb:- | md5sum; }
 
-# v0 = 20 km/h: a run at the default animation speed then lasts about 37 s,
-# longer than the measurement. Click the v0 slider's thumb, press End, then
-# click "Start".
-xdotool mousemove --sync $((X + 91)) $((Y + 553)) click 1
-xdotool key End
-before=$(motion_area)
-xdotool mousemove --sync $((X + 728)) $((Y + 508)) click 1
-sleep 1
-running_share=$(cpu_share "$kv")
-[[ $(motion_area) != "$before" ]] || { echo "the animation did not run" >&2; exit 1; }
-kill "$kv"; wait "$kv" 2>/dev/null || true
+# One round: kvarlet idle, then running; the plain window idle. Appends
+# the figures of kvarlet idle, kvarlet running and the X server during the
+# run to $work/kvarlet, of the window idle and the X server beside it to
+# $work/qt (each as scheduler and tick figures).
+round() {
+    "$kvarlet" >"$work/kvarlet.log" 2>&1 &
+    local kv=$! main idle run qt window
+    pids+=("$kv")
+    main=$(window_of "$kv" 800x600)
+    eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y of the client area
+    sleep 1 # let start-up finish
+    idle=$(cpu_shares "$idle_s" "$kv")
 
-"$idle_window" >"$work/idle_window.log" 2>&1 &
-qt=$!
-pids+=("$qt")
-window_of "$qt" 800x600 >/dev/null
-sleep 1
-qt_share=$(cpu_share "$qt")
+    # v0 = 20 km/h: click the v0 slider's thumb, press End; the slowest
+    # animation speed: click the speed slider, press Home; then "Start".
+    # A run then lasts about six minutes, longer than the measurement.
+    xdotool mousemove --sync $((X + 91)) $((Y + 553)) click 1
+    xdotool key End
+    xdotool mousemove --sync $((X + 716)) $((Y + 30)) click 1
+    xdotool key Home
+    local before
+    before=$(motion_area)
+    xdotool mousemove --sync $((X + 728)) $((Y + 508)) click 1
+    # Away from the controls, so no hover effect is measured.
+    xdotool mousemove --sync $((X + 400)) $((Y + 300))
+    sleep 1
+    run=$(cpu_shares "$run_s" "$kv" "$xvfb")
+    [[ $(motion_area) != "$before" ]] || { echo "the animation did not run" >&2; exit 1; }
+    kill "$kv"; wait "$kv" 2>/dev/null || true
+    unset 'pids[-1]'
+    echo "$idle $run" >>"$work/kvarlet"
 
-echo "CPU time over ${measure_s} s, as a fraction of one core:"
-echo "  kvarlet, idle:                $idle_share"
-echo "  kvarlet, animation running:   $running_share"
-echo "  plain Qt window, idle:        $qt_share"
+    "$idle_window" >"$work/idle_window.log" 2>&1 &
+    qt=$!
+    pids+=("$qt")
+    window_of "$qt" 800x600 >/dev/null
+    sleep 1
+    window=$(cpu_shares "$idle_s" "$qt" "$xvfb")
+    kill "$qt"; wait "$qt" 2>/dev/null || true
+    unset 'pids[-1]'
+    echo "$window" >>"$work/qt"
+}
+
+: >"$work/kvarlet"; : >"$work/qt"
+for ((r = 0; r < rounds; r++)); do round; done
+
+median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+echo "CPU time as a fraction of one core, median of $rounds interleaved rounds"
+echo "(scheduler's count; in brackets utime + stime, sampled at the tick):"
+both() { echo "$(median "$1" "$2") ($(median "$1" "$(($2 + 1))"))"; }
+echo "  kvarlet, idle (${idle_s} s):                        $(both "$work/kvarlet" 1)"
+echo "  kvarlet, running at the slowest speed (${run_s} s): $(both "$work/kvarlet" 3)"
+echo "  X server during that run:                      $(both "$work/kvarlet" 5)"
+echo "  plain Qt window, idle (${idle_s} s):                $(both "$work/qt" 1)"
+echo "  X server beside the idle Qt window:            $(both "$work/qt" 3)"

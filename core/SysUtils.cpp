@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -36,7 +38,30 @@ String RoundDecimal(const String& digits, int precision)
 
 } // namespace
 
+static String FormatUncached(const String& pattern, double value);
+
 String Format(const String& pattern, double value)
+{
+    // A caption is formatted on every animation step, mostly from the same
+    // value as the last time (a steady velocity): the exact conversion
+    // below is then not repeated. Compared bit for bit, so -0 and NaNs
+    // keep their own results.
+    thread_local String lastPattern, lastResult;
+    thread_local std::uint64_t lastBits = 0;
+    thread_local bool haveLast = false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (haveLast && bits == lastBits && pattern == lastPattern)
+        return lastResult;
+    String result = FormatUncached(pattern, value);
+    lastPattern = pattern;
+    lastBits = bits;
+    lastResult = result;
+    haveLast = true;
+    return result;
+}
+
+static String FormatUncached(const String& pattern, double value)
 {
     const auto pct = pattern.find('%');
     if (pct == String::npos)

@@ -2,7 +2,34 @@
 // arrows with their triangular heads.
 #include "Main.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
+
+namespace {
+
+// The head's corners relative to its tip at the direction theta. They
+// depend on the direction alone, and the strip's arrows point only left or
+// right: the last two directions are kept, not worked out on every step.
+const std::array<TPoint, 3>& HeadOffsets(double theta)
+{
+    static std::array<std::pair<double, std::array<TPoint, 3>>, 2> known{{{-1.0, {}}, {-1.0, {}}}};
+    for (const auto& [direction, offsets] : known)
+        if (direction == theta)
+            return offsets;
+    static constexpr double phi[3] = {0.0, 2.0943951023931953, 4.1887902047863905};
+    std::array<TPoint, 3> offsets;
+    for (int i = 0; i < 3; i++) {
+        const double alpha = static_cast<double>(static_cast<Extended>(theta) + phi[i]);
+        offsets[i] = TPoint(Trunc(std::cos(static_cast<Extended>(alpha)) * 8.0L),
+                            Trunc(std::sin(static_cast<Extended>(alpha)) * 8.0L));
+    }
+    known[1] = known[0];
+    known[0] = {theta, offsets};
+    return known[0].second;
+}
+
+} // namespace
 
 void TfrmMain::ClearStrip()
 {
@@ -54,13 +81,10 @@ void TfrmMain::DrawArrow(TCanvas* canvas, TPoint from, TPoint to)
     else
         theta = static_cast<double>(static_cast<Extended>(6.283185307179586) - base);
 
-    static constexpr double phi[3] = {0.0, 2.0943951023931953, 4.1887902047863905};
+    const std::array<TPoint, 3>& head = HeadOffsets(theta);
     TPoint corners[3];
-    for (int i = 0; i < 3; i++) {
-        const double alpha = static_cast<double>(static_cast<Extended>(theta) + phi[i]);
-        corners[i] = TPoint(to.x + Trunc(std::cos(static_cast<Extended>(alpha)) * 8.0L),
-                            to.y + Trunc(std::sin(static_cast<Extended>(alpha)) * 8.0L));
-    }
+    for (int i = 0; i < 3; i++)
+        corners[i] = TPoint(to.x + head[i].x, to.y + head[i].y);
     canvas->Brush.Color = clBlack;
     canvas->Polygon(corners);
     canvas->Pen.Style = psSolid;

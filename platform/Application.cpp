@@ -3,15 +3,17 @@
 #include "platform/Accessibility.h"
 #include "platform/Forms.h"
 #include "platform/Font.h"
+#include "platform/X11.h"
 
 #include <QApplication>
-#include <QDirIterator>
+#include <QDir>
+#include <QResource>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QMetaObject>
-
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +55,7 @@ void ExitUnlessDisplayReachable()
         std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); start it from a graphical session\n");
         std::exit(1);
     }
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!reachable) {
+    if (!x11::DisplayReachable(display)) {
         std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"; start it from a graphical session\n",
                      display.constData());
         std::exit(1);
@@ -94,10 +93,29 @@ void TApplication::Initialize()
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
-    const QIcon icon(QStringLiteral(":/icons/MAINICON"));
+    // Registered from the program image itself: the font data is neither
+    // read into memory nor unpacked, and only the pages used are loaded.
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString& name : fonts.entryList(QDir::Files)) {
+        if (!name.endsWith(QLatin1String(".ttf")))
+            continue;
+        const QResource font(fonts.filePath(name));
+        if (font.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+        else
+            QFontDatabase::addApplicationFont(font.fileName());
+    }
+    // The icon's two sizes as PNG, read from the program image by Qt's own
+    // reader: no image plugin and no MIME database for a file name.
+    QIcon icon;
+    for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
+        const QResource png(QString::fromLatin1(name));
+        QImage image;
+        if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression
+            && image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
     QApplication::setFont(TFont().ToQFont());

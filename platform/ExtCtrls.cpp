@@ -154,6 +154,8 @@ void TTimer::Tick()
     if (!enabled_)
         return;
     DoNotify(OnTimer, this);
+    // The step has drawn all it will: what it changed is repainted together.
+    FlushCanvasChanges();
     if (enabled_ && !timer_.isActive())
         Schedule();
 }

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/HostWidget.h"
+#include "platform/X11.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,9 +9,47 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+#include <ctime>
+
 
 namespace {
 FormHost* g_host = nullptr;
+
+// With KVARLET_REPORT_FIRST_PAINT set, each window's first paint is told on
+// stderr with the wall-clock time, for the start-up benchmark.
+void ReportFirstPaint(const QWidget* widget)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("KVARLET_REPORT_FIRST_PAINT");
+    if (!wanted)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first paint %dx%d %lld.%06ld\n", widget->width(), widget->height(),
+                 static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
+// Lets the window system paint a form that shows nothing but its colour:
+// Qt would otherwise keep a back buffer of the window's size (five
+// megabytes for a full-screen backdrop) only to fill it with one colour.
+// While such a form has no controls its exposures are left to the X
+// server, which fills them with the window's background pixel.
+class ServerPaintedBackground : public QObject {
+public:
+    ServerPaintedBackground(TForm* form, QObject* parent) : QObject(parent), form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && form_->Controls().empty())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm* form_;
+};
+
 } // namespace
 
 void SetFormHost(FormHost* host)
@@ -83,11 +122,30 @@ void TForm::PlaceOnScreen()
     }
 }
 
+void TForm::UseServerBackground()
+{
+    if (!Controls().empty() || !x11::SetWindowBackground(widget_, ToQColor(color_)))
+        return;
+    if (!serverBackground_) {
+        serverBackground_ = true;
+        QWindow* window = widget_->windowHandle();
+        window->installEventFilter(new ServerPaintedBackground(this, window));
+    }
+}
+
+void TForm::ColorChanged()
+{
+    if (serverBackground_)
+        UseServerBackground();
+    TWinControl::ColorChanged();
+}
+
 void TForm::VisibleChanged()
 {
     if (visible_) {
         PlaceOnScreen();
         shownOnce_ = true;
+        UseServerBackground();
         widget_->show();
     } else {
         widget_->hide();
@@ -183,6 +241,10 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         for (const QRect& r : region)
             painter.fillRect(r, background);
         PaintControls(painter, region);
+        if (!painted_) {
+            painted_ = true;
+            ReportFirstPaint(widget_);
+        }
         return true;
     }
     case QEvent::Close:

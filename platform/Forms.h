@@ -73,10 +73,14 @@ protected:
     void VisibleChanged() override;
     void BoundsChanged(const QRect& old) override;
     void TextChanged() override;
+    void ColorChanged() override;
 
 private:
     void FocusFirstControl();
     void PlaceOnScreen();
+    void UseServerBackground();
+    bool serverBackground_ = false;
+    bool painted_ = false;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TWindowState windowState_ = wsNormal;
     bool shownOnce_ = false;

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 class QPainter;
 class TCanvas;
+struct ShapeStamp;
 
 // The screen's pixels per inch, as point-sized fonts and the metafile's
 // size follow it. 96 when no screen is known.
@@ -43,10 +45,18 @@ protected:
 };
 
 // A device-independent bitmap, also the backing of a persistent canvas.
+//
+// Its canvas reports what changed only where pixels really changed: the
+// operations between two passes of the event loop draw at once, but their
+// rectangles are collected, and before the loop paints, the pixels there
+// are compared with what they were before the first of those operations
+// (FlushCanvasChanges). An animation step that clears a strip and draws the
+// same arrows again thus repaints nothing.
 class TBitmap : public TGraphic {
 public:
-    TBitmap() = default;
-    explicit TBitmap(QImage image) : image_(std::move(image)) {}
+    TBitmap();
+    explicit TBitmap(QImage image);
+    ~TBitmap() override;
     // Its canvas draws on image_ and reports to this bitmap: a copy or a
     // move would leave the canvas bound to the old one.
     TBitmap(const TBitmap&) = delete;
@@ -62,15 +72,48 @@ public:
     // A new bitmap of this size; its pixels start white.
     void SetSize(int width, int height);
     TCanvas* Canvas();
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const;
 
-    // Called with the rectangle each canvas operation changed.
+    // Called, when the canvas's changes are flushed, with a rectangle that
+    // holds every pixel they changed; not at all when they changed none.
     std::function<void(const QRect&)> OnChange;
 
 private:
+    friend class TCanvas;
+    friend void FlushCanvasChanges();
+    // The canvas's side: the painter kept open until the next flush, and
+    // the bookkeeping before and after each operation (bitmap coordinates).
+    QPainter& Painter();
+    void EndPainting() const;
+    void BeforeChange(const QRect& area);
+    void AfterChange(const QRect& area);
+    // Fills with one colour, skipping what already has it. Returns the
+    // rectangle whose pixels may have changed.
+    QRect Fill(const QRect& area, const QColor& colour);
+    // Sets the pixels of a shape's stamp (see Graphics.cpp) placed at `at`;
+    // false if this bitmap's format takes no stamps.
+    bool Stamp(const ShapeStamp& stamp, QPoint at, QRgb pixel);
+    void SetPixels(const QRect& area, QRgb pixel);
+    void Flush();
+
     QImage image_;
     std::unique_ptr<TCanvas> canvas_;
+    mutable std::unique_ptr<QPainter> painter_;
+    // Changed since the last flush; `before_` holds the pixels that were
+    // there, unless the area grew too large to be worth comparing.
+    QRect pending_;
+    bool comparing_ = false;
+    QImage before_;
+    // Every pixel outside `drawn_` has the colour `uniform_` (as stored),
+    // so filling the whole bitmap with it again needs to touch only `drawn_`.
+    std::optional<QRgb> uniform_;
+    QRect drawn_;
 };
+
+// Reports the changes every bitmap's canvas made since the last call (see
+// TBitmap). Runs by itself each time the event loop is about to process
+// events; a timer tick also calls it when its handler returns.
+void FlushCanvasChanges();
 
 // A JPEG picture (baseline or progressive), decoded once when loaded.
 class TJPEGImage : public TGraphic {
@@ -98,12 +141,15 @@ struct TBrush {
 };
 
 // A drawing surface with the GDI-like pen, brush and pen position.
-// It draws either on a bitmap it keeps (opening a short-lived painter per
-// operation) or, during a control's Paint, on the painter it is given.
+// It draws either on a bitmap (through a painter the bitmap keeps open until
+// the next flush of changes) or, during a control's Paint, on the painter
+// it is given.
 // No antialiasing: coordinates are whole pixels.
 class TCanvas {
 public:
-    explicit TCanvas(QImage* target) : target_(target) {}
+    explicit TCanvas(TBitmap* target) : target_(target) {}
+    // On a plain image, with a painter of its own for each operation.
+    explicit TCanvas(QImage* image) : image_(image) {}
     explicit TCanvas(QPainter* painter) : painter_(painter) {}
     // A canvas draws on what it was made for; a copy would share its target.
     TCanvas(const TCanvas&) = delete;
@@ -128,7 +174,8 @@ public:
 
 private:
     template <class F> void Paint(const QRect& changed, F&& draw);
-    QImage* target_ = nullptr;
+    TBitmap* target_ = nullptr;
+    QImage* image_ = nullptr;
     QPainter* painter_ = nullptr;
 };
 

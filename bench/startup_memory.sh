@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Start-up time, peak memory and shared libraries of kvarlet beside a plain
+# 800×600 Qt window (bench/idle_window), in a real X server (Xvfb + openbox),
+# the two started alternately.
+#
+#   bench/startup_memory.sh [BUILD_DIR] [PAIRS]
+#
+# Start-up: from the launch to the first paint of the 800×600 window, which
+# both programs report on stderr when KVARLET_REPORT_FIRST_PAINT is set.
+# Peak RSS: VmHWM 2 s after that paint. Libraries: the shared objects mapped
+# then (/proc/PID/maps). Prints min / median / max of each and the ratios of
+# the medians. BUILD_DIR defaults to build, PAIRS to 20. Needs Xvfb, openbox,
+# xdpyinfo and xprop (x11-utils).
+set -euo pipefail
+
+build=${1:-build}
+pairs=${2:-20}
+kvarlet=$build/kvarlet
+idle_window=$build/bench/idle_window
+
+for f in "$kvarlet" "$idle_window"; do
+    [[ -x $f ]] || { echo "missing $f (configure with -DKVARLET_BENCH=ON and build)" >&2; exit 1; }
+done
+for tool in Xvfb openbox xdpyinfo xprop; do
+    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+    local deadline=$((SECONDS + 15))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || { echo "timed out waiting for: $*" >&2; return 1; }
+        sleep 0.05
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for grep -q . "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+wait_for xdpyinfo
+unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
+XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+export KVARLET_REPORT_FIRST_PAINT=1
+export XDG_RUNTIME_DIR=$work
+
+# One start of a program: prints "<ms to first paint> <VmHWM kB> <libraries>".
+measure() {
+    local exe=$1 log=$work/run.log start pid line painted deadline
+    : >"$log"
+    start=$EPOCHREALTIME
+    "$exe" 2>"$log" >/dev/null &
+    pid=$!
+    pids+=("$pid")
+    deadline=$((SECONDS + 15))
+    until line=$(grep -m1 '^first paint 800x600 ' "$log"); do
+        ((SECONDS < deadline)) || { echo "no first paint from $exe" >&2; cat "$log" >&2; return 1; }
+        kill -0 "$pid" 2>/dev/null || { echo "$exe ended before painting" >&2; cat "$log" >&2; return 1; }
+        sleep 0.02
+    done
+    painted=${line##* }
+    sleep 2
+    local hwm libs
+    hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+    libs=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u | wc -l)
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    unset 'pids[-1]'
+    awk -v s="$start" -v p="$painted" -v h="$hwm" -v l="$libs" 'BEGIN { printf "%.1f %d %d\n", (p - s) * 1000, h, l }'
+}
+
+: >"$work/kvarlet" ; : >"$work/qt"
+"$kvarlet" 2>/dev/null >/dev/null & warm=$!; pids+=("$warm"); sleep 2; kill "$warm"; wait "$warm" 2>/dev/null || true; unset 'pids[-1]' # warm the file cache
+for ((i = 0; i < pairs; i++)); do
+    measure "$kvarlet" >>"$work/kvarlet"
+    measure "$idle_window" >>"$work/qt"
+done
+
+# min / median / max of column $2 of file $1
+stats() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%g / %g / %g", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }'; }
+median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+ratio() { awk -v a="$(median "$work/kvarlet" "$1")" -v b="$(median "$work/qt" "$1")" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "$pairs interleaved starts each, min / median / max:"
+echo "  start-up to first paint (ms): kvarlet $(stats "$work/kvarlet" 1), Qt window $(stats "$work/qt" 1), ratio $(ratio 1)"
+echo "  peak RSS, VmHWM (kB):         kvarlet $(stats "$work/kvarlet" 2), Qt window $(stats "$work/qt" 2), ratio $(ratio 2)"
+echo "  shared libraries:             kvarlet $(stats "$work/kvarlet" 3), Qt window $(stats "$work/qt" 3)"

@@ -10,7 +10,12 @@
 # Peak RSS: VmHWM 2 s after that paint. Libraries: the shared objects mapped
 # then (/proc/PID/maps). Prints min / median / max of each and the ratios of
 # the medians. BUILD_DIR defaults to build, PAIRS to 20. Needs Xvfb, openbox,
-# xdpyinfo and xprop (x11-utils).
+# xdpyinfo and xprop (x11-utils) and dbus-daemon.
+#
+# Both programs get the same private session bus, started here without
+# service activation: as in a desktop session there is a bus to connect to,
+# and neither autolaunches one of its own through dbus-launch (which, with
+# no bus address set, each start would otherwise run).
 set -euo pipefail
 
 build=${1:-build}
@@ -21,7 +26,7 @@ idle_window=$build/bench/idle_window
 for f in "$kvarlet" "$idle_window"; do
     [[ -x $f ]] || { echo "missing $f (configure with -DKVARLET_BENCH=ON and build)" >&2; exit 1; }
 done
-for tool in Xvfb openbox xdpyinfo xprop; do
+for tool in Xvfb openbox xdpyinfo xprop dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -56,6 +61,25 @@ pids+=($!)
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 export KVARLET_REPORT_FIRST_PAINT=1
 export XDG_RUNTIME_DIR=$work
+cat >"$work/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$work/session.conf" --fork --print-address=3 --print-pid=4 3>"$work/bus.address" 4>"$work/bus.pid"
+wait_for grep -q . "$work/bus.pid"
+pids+=("$(head -n 1 "$work/bus.pid")")
+wait_for grep -q . "$work/bus.address"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus.address")
 
 # One start of a program: prints "<ms to first paint> <VmHWM kB> <libraries>".
 measure() {

@@ -17,6 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -62,6 +65,37 @@ void ExitUnlessDisplayReachable()
     }
 }
 
+// Reading the system's font configuration (some seventy XML files and the
+// font caches) is the largest single cost of start-up, and it needs nothing
+// from Qt: it runs beside Qt's connection to the display and is waited for
+// before the first font is registered. Looked up in the already loaded
+// library, as Qt's font database uses it; without fontconfig nothing runs.
+class FontConfigurationReader {
+public:
+    FontConfigurationReader()
+    {
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+            try {
+                thread_ = std::thread(init);
+            } catch (const std::system_error&) {
+                // No thread to spare: Qt reads the configuration itself.
+            }
+        }
+    }
+    ~FontConfigurationReader() { Wait(); }
+    FontConfigurationReader(const FontConfigurationReader&) = delete;
+    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+    void Wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
 } // namespace
 
 TApplication* Application = &applicationObject;
@@ -86,6 +120,7 @@ void TApplication::Initialize()
     // The window keeps its pixel layout at any resolution.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     ExitUnlessDisplayReachable();
+    FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the
     // windows to the installed desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
@@ -93,6 +128,19 @@ void TApplication::Initialize()
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The icon's two sizes as PNG, read from the program image by Qt's own
+    // reader: no image plugin and no MIME database for a file name.
+    QIcon icon;
+    for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
+        const QResource png(QString::fromLatin1(name));
+        QImage image;
+        if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression
+            && image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+    fontConfiguration.Wait();
     // Registered from the program image itself: the font data is neither
     // read into memory nor unpacked, and only the pages used are loaded.
     const QDir fonts(QStringLiteral(":/fonts"));
@@ -106,18 +154,6 @@ void TApplication::Initialize()
         else
             QFontDatabase::addApplicationFont(font.fileName());
     }
-    // The icon's two sizes as PNG, read from the program image by Qt's own
-    // reader: no image plugin and no MIME database for a file name.
-    QIcon icon;
-    for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
-        const QResource png(QString::fromLatin1(name));
-        QImage image;
-        if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression
-            && image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"))
-            icon.addPixmap(QPixmap::fromImage(image));
-    }
-    if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
     QApplication::setFont(TFont().ToQFont());
     platform::InstallAccessibility();
 }

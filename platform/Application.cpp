@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Forms.h"
 #include "platform/Font.h"
+#include "platform/Graphics.h"
 #include "platform/X11.h"
 
 #include <QApplication>
@@ -128,14 +129,15 @@ void TApplication::Initialize()
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    // The icon's two sizes as PNG, read from the program image by Qt's own
-    // reader: no image plugin and no MIME database for a file name.
+    // The icon's two sizes, decoded when the program was built, else read as
+    // PNG from the program image: no MIME database for a file name.
     QIcon icon;
     for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
+        QImage image = PredecodedImage(QString::fromLatin1(name));
         const QResource png(QString::fromLatin1(name));
-        QImage image;
-        if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression
-            && image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"))
+        if (image.isNull() && png.isValid() && png.compressionAlgorithm() == QResource::NoCompression)
+            image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+        if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
     }
     if (!icon.isNull())

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
+#include <QResource>
 #include <QPainter>
 #include <QScreen>
 
@@ -296,7 +297,47 @@ void TBitmap::Flush()
         OnChange(changed);
 }
 
+// ---- Pictures decoded at build time -----------------------------------------
+
+QImage PredecodedImage(const QString& path)
+{
+    // "KVPIXELS", width, height and QImage format as little-endian 32-bit
+    // numbers, then the rows of 32-bit pixels without padding.
+    constexpr qint64 header = 20;
+    const QResource res(path + QLatin1String(".pixels"));
+    if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression || res.size() < header)
+        return {};
+    const uchar* data = res.data();
+    if (std::memcmp(data, "KVPIXELS", 8) != 0)
+        return {};
+    const auto u32 = [data](int at) {
+        return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 | std::uint32_t(data[at + 2]) << 16
+               | std::uint32_t(data[at + 3]) << 24;
+    };
+    const std::uint32_t width = u32(8), height = u32(12);
+    const auto format = static_cast<QImage::Format>(u32(16));
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    if (width == 0 || height == 0 || width > 16384 || height > 16384
+        || res.size() - header != qint64(width) * qint64(height) * 4)
+        return {};
+    // Read straight from the program image where the rows are aligned; any
+    // drawing on it copies it first.
+    const uchar* pixels = data + header;
+    QImage image(pixels, int(width), int(height), int(width) * 4, format);
+    if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) != 0)
+        image = image.copy();
+    return image;
+}
+
 // ---- TJPEGImage ------------------------------------------------------------
+
+std::unique_ptr<TJPEGImage> TJPEGImage::FromImage(QImage image)
+{
+    auto jpeg = std::make_unique<TJPEGImage>();
+    jpeg->image_ = std::move(image);
+    return jpeg;
+}
 
 std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(std::span<const std::uint8_t> bytes)
 {

@@ -115,10 +115,18 @@ private:
 // events; a timer tick also calls it when its handler returns.
 void FlushCanvasChanges();
 
+// The pixels of the resource PATH as decoded when the program was built
+// (the resource PATH + ".pixels", made by tools/predecode), so that start-up
+// needs neither an image plugin nor a decoder; a null image when there is
+// none or it is damaged, and the caller decodes the picture itself.
+QImage PredecodedImage(const QString& path);
+
 // A JPEG picture (baseline or progressive), decoded once when loaded.
 class TJPEGImage : public TGraphic {
 public:
     static std::unique_ptr<TJPEGImage> FromBytes(std::span<const std::uint8_t> bytes);
+    // A picture already decoded (see PredecodedImage).
+    static std::unique_ptr<TJPEGImage> FromImage(QImage image);
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
     void Draw(QPainter& painter, const QRect& dest) const override;

@@ -34,12 +34,22 @@ void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const String& 
 
 void TPicture::LoadFromResource(const String& name)
 {
-    QResource res(QString::fromStdString(":/pictures/" + name));
+    const QString path = QString::fromStdString(":/pictures/" + name);
+    QResource res(path);
     if (!res.isValid())
         throw EInvalidGraphic("Picture resource " + name + " not found");
     const QByteArray bytes = res.uncompressedData();
-    LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())),
-                  "Picture resource " + name);
+    const std::span picture(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    // Decoded when the program was built; the kind of graphic is still the
+    // one the picture's own bytes tell.
+    if (QImage pixels = PredecodedImage(path); !pixels.isNull()) {
+        switch (DetectPictureFormat(picture)) {
+        case PictureFormat::Bitmap: SetGraphic(std::make_unique<TBitmap>(std::move(pixels))); return;
+        case PictureFormat::Jpeg: SetGraphic(TJPEGImage::FromImage(std::move(pixels))); return;
+        default: break;
+        }
+    }
+    LoadFromBytes(picture, "Picture resource " + name);
 }
 
 TBitmap* TPicture::Bitmap(int width, int height)

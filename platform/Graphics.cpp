@@ -299,35 +299,39 @@ void TBitmap::Flush()
 
 // ---- Pictures decoded at build time -----------------------------------------
 
-QImage PredecodedImage(const QString& path)
+QImage ReadPredecodedPixels(std::span<const std::uint8_t> bytes)
 {
     // "KVPIXELS", width, height and QImage format as little-endian 32-bit
     // numbers, then the rows of 32-bit pixels without padding.
-    constexpr qint64 header = 20;
-    const QResource res(path + QLatin1String(".pixels"));
-    if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression || res.size() < header)
+    constexpr std::size_t header = 20;
+    if (bytes.size() < header || std::memcmp(bytes.data(), "KVPIXELS", 8) != 0)
         return {};
-    const uchar* data = res.data();
-    if (std::memcmp(data, "KVPIXELS", 8) != 0)
-        return {};
-    const auto u32 = [data](int at) {
-        return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 | std::uint32_t(data[at + 2]) << 16
-               | std::uint32_t(data[at + 3]) << 24;
+    const auto u32 = [bytes](std::size_t at) {
+        return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16
+               | std::uint32_t(bytes[at + 3]) << 24;
     };
     const std::uint32_t width = u32(8), height = u32(12);
     const auto format = static_cast<QImage::Format>(u32(16));
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return {};
     if (width == 0 || height == 0 || width > 16384 || height > 16384
-        || res.size() - header != qint64(width) * qint64(height) * 4)
+        || bytes.size() - header != std::size_t(width) * height * 4)
         return {};
-    // Read straight from the program image where the rows are aligned; any
-    // drawing on it copies it first.
-    const uchar* pixels = data + header;
+    // Read in place where the rows are aligned; any drawing on the image
+    // copies it first.
+    const uchar* pixels = bytes.data() + header;
     QImage image(pixels, int(width), int(height), int(width) * 4, format);
     if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) != 0)
         image = image.copy();
     return image;
+}
+
+QImage PredecodedImage(const QString& path)
+{
+    const QResource res(path + QLatin1String(".pixels"));
+    if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return ReadPredecodedPixels(std::span(res.data(), static_cast<std::size_t>(res.size())));
 }
 
 // ---- TJPEGImage ------------------------------------------------------------

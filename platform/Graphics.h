@@ -120,6 +120,9 @@ void FlushCanvasChanges();
 // needs neither an image plugin nor a decoder; a null image when there is
 // none or it is damaged, and the caller decodes the picture itself.
 QImage PredecodedImage(const QString& path);
+// The same from the bytes of such a resource; the image reads them in place
+// and must not outlive them.
+QImage ReadPredecodedPixels(std::span<const std::uint8_t> bytes);
 
 // A JPEG picture (baseline or progressive), decoded once when loaded.
 class TJPEGImage : public TGraphic {

@@ -22,51 +22,11 @@ idle_s=${4:-20}
 kvarlet=$build/kvarlet
 idle_window=$build/bench/idle_window
 
-for f in "$kvarlet" "$idle_window"; do
-    [[ -x $f ]] || { echo "missing $f (configure with -DKVARLET_BENCH=ON and build)" >&2; exit 1; }
-done
-for tool in Xvfb openbox xdotool xdpyinfo import; do
-    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    # Newest first: the programs, then the window manager, then the server.
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+. "$(dirname "$0")/xsession.sh"
+bench_programs "$kvarlet" "$idle_window"
+bench_tools xdotool import
+start_xsession
 export XDG_RUNTIME_DIR=$work
-
-# Polls a command for up to 15 s.
-wait_for() {
-    local deadline=$((SECONDS + 15))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || { echo "timed out waiting for: $*" >&2; return 1; }
-        sleep 0.1
-    done
-}
-
-# The server picks a free display number and writes it to fd 3 once ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for grep -q . "$work/display"
-xvfb=${pids[0]}
-export DISPLAY=":$(head -n 1 "$work/display")"
-wait_for xdpyinfo
-# Qt's own variables from the caller's environment would change the measurement.
-unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
-
-# An empty configuration home: openbox then uses the package's defaults.
-XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 # CPU time of a process in nanoseconds, all its threads, two ways: the
 # scheduler's own count of time on a CPU (/proc/PID/task/*/schedstat; the

@@ -23,42 +23,10 @@ pairs=${2:-20}
 kvarlet=$build/kvarlet
 idle_window=$build/bench/idle_window
 
-for f in "$kvarlet" "$idle_window"; do
-    [[ -x $f ]] || { echo "missing $f (configure with -DKVARLET_BENCH=ON and build)" >&2; exit 1; }
-done
-for tool in Xvfb openbox xdpyinfo xprop dbus-daemon; do
-    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {
-    local deadline=$((SECONDS + 15))
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || { echo "timed out waiting for: $*" >&2; return 1; }
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for grep -q . "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-wait_for xdpyinfo
-unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
-XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+. "$(dirname "$0")/xsession.sh"
+bench_programs "$kvarlet" "$idle_window"
+bench_tools dbus-daemon
+start_xsession
 export KVARLET_REPORT_FIRST_PAINT=1
 export XDG_RUNTIME_DIR=$work
 cat >"$work/session.conf" <<EOF

@@ -50,20 +50,22 @@ TApplication applicationObject;
 // console or over ssh. Probe the server first and say what is wrong. Only
 // the case in which Qt would use xcb is probed: a chosen QT_QPA_PLATFORM
 // (the tests' offscreen platform) or a Wayland session is left to Qt.
-void ExitUnlessDisplayReachable()
+std::unique_ptr<x11::DisplayProbe> ExitUnlessDisplayReachable()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
+        return nullptr;
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
         std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); start it from a graphical session\n");
         std::exit(1);
     }
-    if (!x11::DisplayReachable(display)) {
+    auto probe = std::make_unique<x11::DisplayProbe>(display);
+    if (!probe->Reachable()) {
         std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"; start it from a graphical session\n",
                      display.constData());
         std::exit(1);
     }
+    return probe;
 }
 
 // Reading the system's font configuration (some seventy XML files and the
@@ -120,13 +122,15 @@ void TApplication::Initialize()
         return;
     // The window keeps its pixel layout at any resolution.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    ExitUnlessDisplayReachable();
+    // Held until Qt has its own connection (see x11::DisplayProbe).
+    auto probe = ExitUnlessDisplayReachable();
     FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the
     // windows to the installed desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.kvarlet.Kvarlet"));
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
+    probe.reset();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The icon's two sizes, decoded when the program was built, else read as

@@ -11,12 +11,16 @@
 
 namespace x11 {
 
-bool DisplayReachable(const QByteArray& display)
+DisplayProbe::DisplayProbe(const QByteArray& display) : connection_(xcb_connect(display.constData(), nullptr)) {}
+
+DisplayProbe::~DisplayProbe()
 {
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reachable;
+    xcb_disconnect(connection_);
+}
+
+bool DisplayProbe::Reachable() const
+{
+    return xcb_connection_has_error(connection_) == 0;
 }
 
 // Sets the native window's background to the colour; false where the

@@ -1,12 +1,5 @@
 #include "platform/Controls.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPalette>
-
 #include <algorithm>
 
 namespace {

@@ -90,14 +90,15 @@ void WatchEventLoop()
 }
 
 // The smallest rectangle inside `area` holding every pixel that differs
-// between two images of the same size and 32-bit format.
-QRect Differences(const QImage& a, const QImage& b, const QRect& area)
+// between `before`, whose top-left pixel is the bitmap's pixel `beforeAt`
+// and which covers the area, and `now`, the whole bitmap (32-bit pixels).
+QRect Differences(const QImage& before, QPoint beforeAt, const QImage& now, const QRect& area)
 {
     int top = -1, bottom = -1, left = area.right() + 1, right = area.left() - 1;
     const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y)) + area.left();
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y)) + area.left();
+        const auto* ra = reinterpret_cast<const QRgb*>(before.constScanLine(y - beforeAt.y())) + (area.left() - beforeAt.x());
+        const auto* rb = reinterpret_cast<const QRgb*>(now.constScanLine(y)) + area.left();
         if (std::memcmp(ra, rb, rowBytes) == 0)
             continue;
         if (top < 0)
@@ -117,15 +118,16 @@ QRect Differences(const QImage& a, const QImage& b, const QRect& area)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Copies the pixels of `area` from one image to another of the same size.
-void CopyPixels(const QImage& from, QImage& to, const QRect& area)
+// Copies the pixels of `area` (bitmap coordinates) between two 32-bit
+// images whose top-left pixels are the bitmap's pixels `fromAt` and `toAt`.
+void CopyPixels(const QImage& from, QPoint fromAt, QImage& to, QPoint toAt, const QRect& area)
 {
     if (area.isEmpty())
         return;
     const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(y)) + area.left(),
-                    reinterpret_cast<const QRgb*>(from.constScanLine(y)) + area.left(), rowBytes);
+        std::memcpy(reinterpret_cast<QRgb*>(to.scanLine(y - toAt.y())) + (area.left() - toAt.x()),
+                    reinterpret_cast<const QRgb*>(from.constScanLine(y - fromAt.y())) + (area.left() - fromAt.x()), rowBytes);
 }
 
 } // namespace
@@ -222,19 +224,25 @@ void TBitmap::BeforeChange(const QRect& area)
     // drawing, a new run's axes): the area is then repainted as it is.
     if (comparing_ && static_cast<qint64>(grown.width()) * grown.height() * 2 > static_cast<qint64>(image_.width()) * image_.height())
         comparing_ = false;
-    if (comparing_) {
-        if (before_.size() != image_.size() || before_.format() != image_.format())
-            before_ = QImage(image_.size(), image_.format());
+    if (comparing_ && grown != pending_) {
         // Keep the pixels of what the area adds, as they are before drawing;
         // nothing outside pending_ has been drawn on since the last flush.
-        if (pending_.isEmpty()) {
-            CopyPixels(image_, before_, grown);
+        // Only the pending area is kept, not a copy of the whole bitmap.
+        const QPoint at = grown.topLeft();
+        QImage kept = pending_.isEmpty() && before_.size() == grown.size() ? std::move(before_)
+                                                                            : QImage(grown.size(), image_.format());
+        if (kept.isNull()) {
+            comparing_ = false;
+        } else if (pending_.isEmpty()) {
+            CopyPixels(image_, QPoint(), kept, at, grown);
         } else {
-            CopyPixels(image_, before_, QRect(QPoint(grown.left(), grown.top()), QPoint(grown.right(), pending_.top() - 1)));
-            CopyPixels(image_, before_, QRect(QPoint(grown.left(), pending_.bottom() + 1), QPoint(grown.right(), grown.bottom())));
-            CopyPixels(image_, before_, QRect(QPoint(grown.left(), pending_.top()), QPoint(pending_.left() - 1, pending_.bottom())));
-            CopyPixels(image_, before_, QRect(QPoint(pending_.right() + 1, pending_.top()), QPoint(grown.right(), pending_.bottom())));
+            CopyPixels(before_, pending_.topLeft(), kept, at, pending_);
+            CopyPixels(image_, QPoint(), kept, at, QRect(QPoint(grown.left(), grown.top()), QPoint(grown.right(), pending_.top() - 1)));
+            CopyPixels(image_, QPoint(), kept, at, QRect(QPoint(grown.left(), pending_.bottom() + 1), QPoint(grown.right(), grown.bottom())));
+            CopyPixels(image_, QPoint(), kept, at, QRect(QPoint(grown.left(), pending_.top()), QPoint(pending_.left() - 1, pending_.bottom())));
+            CopyPixels(image_, QPoint(), kept, at, QRect(QPoint(pending_.right() + 1, pending_.top()), QPoint(grown.right(), pending_.bottom())));
         }
+        before_ = std::move(kept);
     }
     pending_ = grown;
 }
@@ -291,8 +299,11 @@ void TBitmap::Flush()
     if (changed.isEmpty())
         return;
     if (comparing_)
-        changed = Differences(before_, image_, changed);
+        changed = Differences(before_, changed.topLeft(), image_, changed);
     comparing_ = false;
+    // A step's small area is kept for the next; a large one is let go.
+    if (before_.sizeInBytes() > 64 * 1024)
+        before_ = QImage();
     if (!changed.isEmpty() && OnChange)
         OnChange(changed);
 }

@@ -100,7 +100,8 @@ private:
     std::unique_ptr<TCanvas> canvas_;
     mutable std::unique_ptr<QPainter> painter_;
     // Changed since the last flush; `before_` holds the pixels that were
-    // there, unless the area grew too large to be worth comparing.
+    // there (pending_'s pixels only, its top-left at pending_'s), unless the
+    // area grew too large to be worth comparing.
     QRect pending_;
     bool comparing_ = false;
     QImage before_;

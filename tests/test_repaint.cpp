@@ -142,6 +142,55 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     EXPECT_EQ(bitmap.Image(), before);
 }
 
+TEST(CanvasChanges, EachPassReportsExactlyTheBoxOfItsDifferences)
+{
+    // Passes of small fills scattered over the bitmap, some of them putting
+    // back what an earlier fill of the same pass changed: the kept "before"
+    // pixels grow with the pass in every direction and must still line up.
+    TBitmap bitmap;
+    bitmap.SetSize(200, 100);
+    std::vector<QRect> reported;
+    bitmap.OnChange = [&](const QRect& r) { reported.push_back(r); };
+    TCanvas* c = bitmap.Canvas();
+    const TColor colours[] = {clWhite, clRed, clGreen};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int exact = 0;
+    for (int pass = 0; pass < 300; pass++) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        const QImage before = bitmap.Image().copy();
+        QRect touched;
+        const int fills = 1 + next(5);
+        for (int i = 0; i < fills; i++) {
+            const int x = next(215) - 10, y = next(115) - 10, w = 1 + next(12), h = 1 + next(12);
+            c->Brush.Color = colours[next(3)];
+            c->FillRect(TRect(x, y, x + w, y + h));
+            touched |= QRect(x, y, w, h) & bitmap.Image().rect();
+        }
+        reported.clear();
+        FlushCanvasChanges();
+        QRect differences;
+        for (int y = 0; y < 100; y++)
+            for (int x = 0; x < 200; x++)
+                if (bitmap.Image().pixel(x, y) != before.pixel(x, y))
+                    differences |= QRect(x, y, 1, 1);
+        if (differences.isEmpty() && reported.empty())
+            continue;
+        ASSERT_EQ(reported.size(), 1u);
+        // Areas over half the bitmap are repainted without comparing.
+        if (touched.width() * touched.height() * 2 <= 200 * 100) {
+            EXPECT_EQ(reported[0], differences);
+            exact++;
+        } else {
+            EXPECT_TRUE(reported[0].contains(differences));
+        }
+    }
+    EXPECT_GT(exact, 200);
+}
+
 TEST(CanvasChanges, BitmapShapesMatchQtsDrawingAnywhere)
 {
     // The bitmap's canvas reuses the pixels of shapes it has drawn before;

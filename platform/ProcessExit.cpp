@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -29,9 +28,8 @@ int EndProcess(int code)
     // Only once the sound module was loaded: otherwise there is no engine
     // and the ordinary exit is kept.
     if (SoundModuleLoaded()) {
-        std::cout.flush();
-        std::cerr.flush();
-        std::clog.flush();
+        // The standard streams write through stdio (they are synchronised
+        // with it unless a program turns that off), so this flushes both.
         std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
         // The leak check normally runs at exit; it must not be skipped.

@@ -52,7 +52,7 @@ package:
 	bash scripts/install-deps.sh run package
 	JOBS=$(JOBS) bash scripts/build-package.sh $(PACKAGE_BUILD)
 
-# The pictures and icons, the ship and the spoken commentary; each tool
+# The pictures and icons, the ship, the spoken commentary and the fonts; each tool
 # gives the same bytes from the same packages, so an unchanged source
 # leaves the tree unchanged. (docs/ pictures: tools/screenshots.sh.)
 resources:
@@ -61,6 +61,7 @@ resources:
 	cmake --build $(TOOLS_BUILD) --target make_pictures -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen $(TOOLS_BUILD)/tools/make_pictures .
 	python3 tools/boat/make_boat.py resources/pictures/boat.wmf
+	/usr/bin/python3 tools/fonts/make_fonts.py resources/fonts    # Debian's fontTools
 	sh tools/commentary/make_commentary.sh resources/sound/SND_KOMENT.wav
 
 # The benchmarks: one animation step on the offscreen platform, then the

@@ -3,24 +3,20 @@
 #include "platform/Accessibility.h"
 #include "platform/Forms.h"
 #include "platform/Font.h"
+#include "platform/FontSetup.h"
 #include "platform/Graphics.h"
 #include "platform/X11.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QResource>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QResource>
 #include <QMessageBox>
 #include <QMetaObject>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -68,37 +64,6 @@ std::unique_ptr<x11::DisplayProbe> ExitUnlessDisplayReachable()
     return probe;
 }
 
-// Reading the system's font configuration (some seventy XML files and the
-// font caches) is the largest single cost of start-up, and it needs nothing
-// from Qt: it runs beside Qt's connection to the display and is waited for
-// before the first font is registered. Looked up in the already loaded
-// library, as Qt's font database uses it; without fontconfig nothing runs.
-class FontConfigurationReader {
-public:
-    FontConfigurationReader()
-    {
-        using Init = int (*)();
-        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) {
-            try {
-                thread_ = std::thread(init);
-            } catch (const std::system_error&) {
-                // No thread to spare: Qt reads the configuration itself.
-            }
-        }
-    }
-    ~FontConfigurationReader() { Wait(); }
-    FontConfigurationReader(const FontConfigurationReader&) = delete;
-    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
-    void Wait()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::thread thread_;
-};
-
 } // namespace
 
 TApplication* Application = &applicationObject;
@@ -124,7 +89,7 @@ void TApplication::Initialize()
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Held until Qt has its own connection (see x11::DisplayProbe).
     auto probe = ExitUnlessDisplayReachable();
-    FontConfigurationReader fontConfiguration;
+    platform::FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the
     // windows to the installed desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
@@ -147,19 +112,7 @@ void TApplication::Initialize()
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
     fontConfiguration.Wait();
-    // Registered from the program image itself: the font data is neither
-    // read into memory nor unpacked, and only the pages used are loaded.
-    const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString& name : fonts.entryList(QDir::Files)) {
-        if (!name.endsWith(QLatin1String(".ttf")))
-            continue;
-        const QResource font(fonts.filePath(name));
-        if (font.compressionAlgorithm() == QResource::NoCompression)
-            QFontDatabase::addApplicationFontFromData(
-                QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
-        else
-            QFontDatabase::addApplicationFont(font.fileName());
-    }
+    platform::RegisterCarriedFonts();
     QApplication::setFont(TFont().ToQFont());
     platform::InstallAccessibility();
 }

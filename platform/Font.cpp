@@ -30,10 +30,11 @@ const QFont& TFont::ToQFont() const
     if (cached_)
         return *cached_;
     // The design's faces map to the embedded metric-compatible fonts, so
-    // text measures the same on every machine.
+    // text measures the same on every machine ("Kvarlet Sans" is Liberation
+    // Sans reduced to Latin script and renamed, tools/fonts).
     QString family = QString::fromStdString(name_);
     if (family == QLatin1String("Arial"))
-        family = QStringLiteral("Liberation Sans");
+        family = QStringLiteral("Kvarlet Sans");
     QFont font(family);
     font.setPixelSize(height_ == 0 ? 13 : std::abs(height_));
     font.setBold(style_.Bold);

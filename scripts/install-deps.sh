@@ -34,7 +34,7 @@ set_test=(
 set_resources=(
   espeak-ng sox python3    # tools/commentary
   # the embedded fonts come from these packages' files
-  fonts-liberation2 fonts-wine
+  fonts-liberation2 fonts-wine python3-fonttools
 )
 set_bench=(
   libbenchmark-dev

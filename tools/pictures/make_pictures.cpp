@@ -5,8 +5,9 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/make_pictures [repository root]
 //
 // The root defaults to the source tree the tool was built from. The title is
-// set in resources/fonts/LiberationSans-Bold.ttf, taken as unhinted outlines,
-// so the output does not depend on the fonts or hinting of the machine.
+// set in Liberation Sans Bold from Debian's fonts-liberation2 (the source of
+// the program's Kvarlet Sans Bold), taken as unhinted outlines, so the
+// output does not depend on the fonts or hinting of the machine.
 // Every file is read back after writing and its format checked; a failed
 // check ends the tool with exit code 1.
 //
@@ -597,7 +598,7 @@ int main(int argc, char** argv)
     const QString resources = root.absoluteFilePath(QStringLiteral("resources"));
     const auto out = [&](const char* name) { return resources + QLatin1Char('/') + QLatin1String(name); };
 
-    const QImage title = drawTitle(out("fonts/LiberationSans-Bold.ttf"));
+    const QImage title = drawTitle(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"));
     writeBytes(out("pictures/title.jpg"), encode(title, "jpeg", 95, true));
     verifyJpeg(out("pictures/title.jpg"), title.size());
 

@@ -17,6 +17,7 @@ set_run=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-multimedia-dev
   libxcb1-dev        # the start-up probe for an X display
+  libfontconfig-dev  # the program's font configuration
 )
 set_package=(
   dpkg-dev file      # CPack reads the dependencies with dpkg-shlibdeps and file

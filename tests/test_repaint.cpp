@@ -126,8 +126,9 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     ASSERT_EQ(line.size(), 1u);
     for (int y = 0; y < 50; y++)
         for (int x = 0; x < 100; x++)
-            if (bitmap.Image().pixel(x, y) != before.pixel(x, y))
+            if (bitmap.Image().pixel(x, y) != before.pixel(x, y)) {
                 ASSERT_TRUE(line[0].contains(x, y)) << x << "," << y;
+            }
 
     // Cleared and drawn again between two flushes: nothing to repaint.
     c->FillRect(TRect(0, 0, 100, 50));

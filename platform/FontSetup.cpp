@@ -7,9 +7,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include <system_error>
@@ -18,17 +19,15 @@ namespace platform {
 
 namespace {
 
-// The system's configuration folder: the default configuration file's.
+// The system's configuration folder: the first of FONTCONFIG_PATH, else
+// where Debian's fontconfig keeps it. (fontconfig's own lookup of it would
+// load the whole default configuration first.)
 std::string SystemConfigurationFolder()
 {
-    std::string folder = "/etc/fonts";
-    if (FcChar8* file = FcConfigFilename(nullptr)) {
-        const std::string path(reinterpret_cast<const char*>(file));
-        FcStrFree(file);
-        if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
-            folder = path.substr(0, slash);
-    }
-    return folder;
+    const QByteArray path = qgetenv("FONTCONFIG_PATH");
+    const qsizetype colon = path.indexOf(':');
+    const QByteArray first = colon < 0 ? path : path.left(colon);
+    return first.isEmpty() ? std::string("/etc/fonts") : first.toStdString();
 }
 
 std::string EscapedForXml(const std::string& text)
@@ -68,12 +67,15 @@ void ReadConfiguration()
         FcInit();
         return;
     }
-    const std::filesystem::path rules = SystemConfigurationFolder() + "/conf.d";
+    const std::string rules = SystemConfigurationFolder() + "/conf.d";
     std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(rules, error))
-        if (ActsOnCarriedFonts(entry.path().filename().string()))
-            files.push_back(entry.path().string());
+    // POSIX rather than std::filesystem, whose code would be paged in for this alone.
+    if (DIR* folder = opendir(rules.c_str())) {
+        while (const dirent* entry = readdir(folder))
+            if (ActsOnCarriedFonts(entry->d_name))
+                files.push_back(rules + "/" + entry->d_name);
+        closedir(folder);
+    }
     // In the order the folder itself would be read.
     std::sort(files.begin(), files.end());
     std::string text = "<?xml version=\"1.0\"?>\n"

@@ -57,6 +57,9 @@ TEST(PredecodedPictures, MatchTheirOriginalsDecodedAtRunTime)
                                                                             : QImage::Format_RGB32;
         EXPECT_EQ(predecoded.format(), format);
         EXPECT_EQ(predecoded, original.convertToFormat(format));
+        // Read where the program image holds it, not copied to the heap.
+        const QResource pixels(QString::fromLatin1(c.path) + QLatin1String(".pixels"));
+        EXPECT_EQ(predecoded.constBits(), pixels.data() + 20);
     }
     // A picture without pixels of its own (the metafile) is left to its decoder.
     EXPECT_TRUE(PredecodedImage(QStringLiteral(":/pictures/BOAT")).isNull());

@@ -103,9 +103,11 @@ void TApplication::Initialize()
     QIcon icon;
     for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
         QImage image = PredecodedImage(QString::fromLatin1(name));
-        const QResource png(QString::fromLatin1(name));
-        if (image.isNull() && png.isValid() && png.compressionAlgorithm() == QResource::NoCompression)
-            image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+        if (image.isNull()) {
+            const QResource png(QString::fromLatin1(name));
+            if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression)
+                image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+        }
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
     }

@@ -116,7 +116,8 @@ void FontConfigurationReader::Wait()
 void RegisterCarriedFonts()
 {
     // Registered from the program image itself: the font data is neither
-    // read into memory nor unpacked, and only the pages used are loaded.
+    // copied nor unpacked (fontconfig still reads each font through once,
+    // for its character coverage).
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString& name : fonts.entryList(QDir::Files)) {
         if (!name.endsWith(QLatin1String(".ttf")))

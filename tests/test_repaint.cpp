@@ -98,23 +98,36 @@ TEST_F(Repaint, AStepPaintsOnlyWhenItChangesPixels)
     f->Widget()->removeEventFilter(&counter);
 }
 
-TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
-{
-    TBitmap bitmap;
-    bitmap.SetSize(100, 50);
-    std::vector<QRect> reported;
-    bitmap.OnChange = [&](const QRect& r) { reported.push_back(r); };
-    TCanvas* c = bitmap.Canvas();
-    const auto flush = [&] {
+// A bitmap whose canvas changes are collected at each flush.
+struct ReportingBitmap {
+    ReportingBitmap(int width, int height)
+    {
+        bitmap.SetSize(width, height);
+        bitmap.OnChange = [this](const QRect& r) { reported.push_back(r); };
+    }
+    ReportingBitmap(const ReportingBitmap&) = delete;
+    ReportingBitmap& operator=(const ReportingBitmap&) = delete;
+    // What the next flush reports.
+    std::vector<QRect> Flush()
+    {
         reported.clear();
         FlushCanvasChanges();
         return reported;
-    };
+    }
+    TBitmap bitmap;
+    std::vector<QRect> reported;
+};
+
+TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
+{
+    ReportingBitmap r(100, 50);
+    TBitmap& bitmap = r.bitmap;
+    TCanvas* c = bitmap.Canvas();
 
     // Filling with the colour already there changes nothing.
     c->Brush.Color = clWhite;
     c->FillRect(TRect(0, 0, 100, 50));
-    EXPECT_TRUE(flush().empty());
+    EXPECT_TRUE(r.Flush().empty());
 
     // A line: reported once, and the report holds every changed pixel.
     const QImage before = bitmap.Image().copy();
@@ -122,7 +135,7 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     c->Pen.Width = 2;
     c->MoveTo(10, 20);
     c->LineTo(60, 20);
-    const std::vector<QRect> line = flush();
+    const std::vector<QRect> line = r.Flush();
     ASSERT_EQ(line.size(), 1u);
     for (int y = 0; y < 50; y++)
         for (int x = 0; x < 100; x++)
@@ -134,10 +147,10 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     c->FillRect(TRect(0, 0, 100, 50));
     c->MoveTo(10, 20);
     c->LineTo(60, 20);
-    EXPECT_TRUE(flush().empty());
+    EXPECT_TRUE(r.Flush().empty());
     // Cleared only: the line's pixels are reported.
     c->FillRect(TRect(0, 0, 100, 50));
-    const std::vector<QRect> cleared = flush();
+    const std::vector<QRect> cleared = r.Flush();
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(cleared[0].contains(line[0]));
     EXPECT_EQ(bitmap.Image(), before);
@@ -148,11 +161,9 @@ TEST(CanvasChanges, EachPassReportsExactlyTheBoxOfItsDifferences)
     // Passes of small fills scattered over the bitmap, some of them putting
     // back what an earlier fill of the same pass changed: the kept "before"
     // pixels grow with the pass in every direction and must still line up.
-    TBitmap bitmap;
-    bitmap.SetSize(200, 100);
-    std::vector<QRect> reported;
-    bitmap.OnChange = [&](const QRect& r) { reported.push_back(r); };
-    TCanvas* c = bitmap.Canvas();
+    ReportingBitmap r(200, 100);
+    const TBitmap& bitmap = r.bitmap;
+    TCanvas* c = r.bitmap.Canvas();
     const TColor colours[] = {clWhite, clRed, clGreen};
     std::uint32_t seed = 12345;
     const auto next = [&seed](int n) {
@@ -171,8 +182,7 @@ TEST(CanvasChanges, EachPassReportsExactlyTheBoxOfItsDifferences)
             c->FillRect(TRect(x, y, x + w, y + h));
             touched |= QRect(x, y, w, h) & bitmap.Image().rect();
         }
-        reported.clear();
-        FlushCanvasChanges();
+        const std::vector<QRect> reported = r.Flush();
         QRect differences;
         for (int y = 0; y < 100; y++)
             for (int x = 0; x < 200; x++)

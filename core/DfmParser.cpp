@@ -1,6 +1,5 @@
 #include "core/DfmParser.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace core {
@@ -57,8 +56,11 @@ private:
         }
     }
 
-    static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-    static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    // ASCII only, whatever the locale: the C library's isalpha() takes the
+    // letters above 127 of an 8-bit locale too.
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool IdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+    static bool IdentChar(char c) { return IdentStart(c) || IsDigit(c); }
 
     String Identifier(bool dotted)
     {
@@ -164,7 +166,7 @@ private:
                 else { v.data.push_back(static_cast<std::uint8_t>(nibble * 16 + d)); nibble = -1; }
             }
             if (nibble >= 0) Fail("odd number of hexadecimal digits in binary data");
-        } else if (c == '-' || c == '+' || std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (c == '-' || c == '+' || IsDigit(c)) {
             size_t end = pos_ + 1;
             bool real = false;
             // The token runs over letters too, so "12x" is one bad number.
@@ -215,7 +217,7 @@ private:
                 ++pos_;
                 std::uint32_t cp = 0;
                 const size_t start = pos_;
-                while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])) && pos_ - start < 7)
+                while (pos_ < s_.size() && IsDigit(s_[pos_]) && pos_ - start < 7)
                     cp = cp * 10 + static_cast<std::uint32_t>(s_[pos_++] - '0');
                 if (pos_ == start || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                     Fail("invalid character code in string");

@@ -1,17 +1,55 @@
 #include "core/SysUtils.h"
 
-#include <cctype>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <stdexcept>
+#include <system_error>
+
+// Numbers become text with std::to_chars, never with printf: the program
+// runs in the user's locale (Qt sets it from the environment), and a
+// Czech or German LC_NUMERIC would make printf write a decimal comma.
 
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How many fraction digits the exact decimal expansion of a finite
+// non-negative double has: as many as it has binary fraction digits.
+int ExactFractionDigits(double magnitude)
+{
+    if (magnitude == 0.0)
+        return 0;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent); // in [0.5, 1)
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    while (exponent < 0 && (mantissa & 1) == 0) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    return exponent < 0 ? -exponent : 0;
+}
+
+// The exact decimal expansion of a finite non-negative double, with at
+// least `minFraction` fraction digits ("30.799999311566352844238281250").
+String ExactDecimal(double magnitude, int minFraction)
+{
+    const int fraction = std::max(minFraction, ExactFractionDigits(magnitude));
+    // At most 309 integer digits, the point and the fraction.
+    String digits(static_cast<size_t>(fraction) + 312, '\0');
+    const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
+                                 std::chars_format::fixed, fraction);
+    if (r.ec != std::errc())
+        throw Exception("number too long to format");
+    digits.resize(static_cast<size_t>(r.ptr - digits.data()));
+    return digits;
+}
+
 // Rounds a non-negative decimal digit string ("123.4567") at `precision`
-// fraction digits, halves away from zero. The input has more digits than
-// needed; only the first dropped digit decides, which is exact for halves.
+// fraction digits, halves away from zero. The input is the exact value with
+// more digits than needed, so the first dropped digit decides.
 String RoundDecimal(const String& digits, int precision)
 {
     const auto dot = digits.find('.');
@@ -68,13 +106,13 @@ static String FormatUncached(const String& pattern, double value)
         return pattern;
     size_t i = pct + 1;
     int width = 0;
-    while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
+    while (i < pattern.size() && IsDigit(pattern[i]) && width < 10000)
         width = width * 10 + (pattern[i++] - '0');
     int precision = 2; // the default of the fixed conversion
     if (i < pattern.size() && pattern[i] == '.') {
         precision = 0;
         ++i;
-        while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
+        while (i < pattern.size() && IsDigit(pattern[i]) && precision < 10000)
             precision = precision * 10 + (pattern[i++] - '0');
     }
     if (i >= pattern.size() || pattern[i] != 'f')
@@ -84,11 +122,7 @@ static String FormatUncached(const String& pattern, double value)
     if (!std::isfinite(value)) {
         number = std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
     } else {
-        // 40 extra digits: the first dropped digit is then exact for every
-        // double that matters; the rest only has to say "not zero".
-        char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*f", precision + 40, std::fabs(value));
-        number = RoundDecimal(buf, precision);
+        number = RoundDecimal(ExactDecimal(std::fabs(value), precision + 1), precision);
         const bool zero = number.find_first_not_of("0.") == String::npos;
         if (std::signbit(value) && !zero) // a rounded zero is written without a minus
             number.insert(number.begin(), '-');
@@ -103,14 +137,19 @@ String FloatToStr(double value)
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0.0) return "0";
+    // printf's "%.15g", whatever the locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    String s = buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    const String s(buf, r.ptr);
     const auto e = s.find('e');
     if (e == String::npos)
         return s;
     // 1e+20 is written 1E20, 1e-07 is written 1E-7.
-    String mantissa = s.substr(0, e);
-    int exponent = std::stoi(s.substr(e + 1));
-    return mantissa + "E" + std::to_string(exponent);
+    const char* first = s.data() + e + 1;
+    if (*first == '+') ++first;
+    int exponent = 0;
+    std::from_chars(first, s.data() + s.size(), exponent);
+    char expText[8];
+    const auto x = std::to_chars(expText, expText + sizeof expText, exponent);
+    return s.substr(0, e) + "E" + String(expText, x.ptr);
 }

@@ -24,6 +24,7 @@ set_package=(
 )
 set_test=(
   libgtest-dev
+  locales   # localedef and the sources: the tests compile the users' locales
   # real-window and sound tests
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils sox python3

@@ -2,6 +2,8 @@
 // the description and the line.
 #include "core/DfmParser.h"
 
+#include "support/Locales.h"
+
 #include <gtest/gtest.h>
 
 using core::DfmValue;
@@ -81,4 +83,34 @@ TEST(Dfm, ErrorsNameTheDescriptionLineAndProblem)
             EXPECT_EQ(e.Message, c.message);
         }
     }
+}
+
+// The program reads its forms in the user's locale: identifiers stay ASCII
+// letters, digits and '_' (an 8-bit locale's letters above 127 are none),
+// and numbers take a decimal point.
+TEST(Dfm, ReadsTheSameUnderEveryLocale)
+{
+    testlocales::UnderEachLocale([] {
+        const auto root = ParseDfm("object frmi: TfrmI\n  Scale = 1.5\n  Big = 2E3\n  Left = -2\nend\n", "TEST");
+        EXPECT_EQ(root.name, "frmi");
+        EXPECT_EQ(root.className, "TfrmI");
+        ASSERT_EQ(root.properties.size(), 3u);
+        EXPECT_EQ(root.properties[0].value.real, 1.5);
+        EXPECT_EQ(root.properties[1].value.real, 2000.0);
+        EXPECT_EQ(root.properties[2].value.integer, -2);
+        // \xC1 and \xE9 are letters in ISO-8859-2 (and Latin-1).
+        const struct { const char* text; const char* message; } bad[] = {
+            {"object A\xC1: TA\nend\n", "TEST, line 1: ':' expected"},
+            {"object A: TA\n  \xE9 = 1\nend\n", "TEST, line 2: identifier expected"},
+            {"object A: TA\n  X = 1\xE9\nend\n", "TEST, line 2: identifier expected"},
+        };
+        for (const auto& c : bad) {
+            try {
+                ParseDfm(c.text, "TEST");
+                ADD_FAILURE() << "accepted: " << c.text;
+            } catch (const EReadError& e) {
+                EXPECT_EQ(e.Message, c.message);
+            }
+        }
+    });
 }

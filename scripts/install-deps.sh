@@ -41,6 +41,8 @@ set_resources=(
 set_bench=(
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick    # bench/cpu_under_xvfb.sh
+  # the stress scripts: a second window manager, the sound server, stacks of hangs
+  fluxbox pulseaudio pulseaudio-utils gdb
 )
 set_fuzz=(
   clang libclang-rt-14-dev

@@ -5,6 +5,7 @@
 #include "platform/Font.h"
 #include "platform/FontSetup.h"
 #include "platform/Graphics.h"
+#include "platform/Session.h"
 #include "platform/X11.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QResource>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,20 +38,29 @@ public:
     }
 };
 
+// "-platform xcb" is added when the program chooses the window system.
 int g_argc = 1;
 char g_arg0[] = "kvarlet";
-char* g_argv[] = {g_arg0, nullptr};
+char g_platformOption[] = "-platform";
+char g_platformXcb[] = "xcb";
+char* g_argv[] = {g_arg0, nullptr, nullptr, nullptr};
 
 TApplication applicationObject;
 
+// The windows' placement and activation (a centred main window in front
+// of a full-screen backdrop that hands the focus on) need X11: a Wayland
+// compositor places windows itself and lets no client raise or activate
+// one. So the program runs on Qt's xcb platform, through Xwayland in a
+// Wayland session, unless the user chose a platform in QT_QPA_PLATFORM
+// (the tests' offscreen platform, or wayland on purpose).
+//
 // Without a reachable X server Qt's xcb platform aborts and suggests
 // reinstalling the program, which misleads whoever started it from a text
-// console or over ssh. Probe the server first and say what is wrong. Only
-// the case in which Qt would use xcb is probed: a chosen QT_QPA_PLATFORM
-// (the tests' offscreen platform) or a Wayland session is left to Qt.
-std::unique_ptr<x11::DisplayProbe> ExitUnlessDisplayReachable()
+// console or over ssh: the server is probed first and the message says
+// what is wrong.
+std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return nullptr;
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
@@ -61,6 +73,9 @@ std::unique_ptr<x11::DisplayProbe> ExitUnlessDisplayReachable()
                      display.constData());
         std::exit(1);
     }
+    g_argv[1] = g_platformOption;
+    g_argv[2] = g_platformXcb;
+    g_argc = 3;
     return probe;
 }
 
@@ -88,14 +103,21 @@ void TApplication::Initialize()
     // The window keeps its pixel layout at any resolution.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Held until Qt has its own connection (see x11::DisplayProbe).
-    auto probe = ExitUnlessDisplayReachable();
+    auto probe = ChooseX11UnlessPlatformChosen();
     platform::FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the
     // windows to the installed desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.kvarlet.Kvarlet"));
+    platform::InstallMessageFilter();
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     probe.reset();
+    platform::WatchSession();
+    // The first active window of the program's marks the end of start-up.
+    QObject::connect(qapp_.get(), &QGuiApplication::focusWindowChanged, qapp_.get(), [](QWindow* window) {
+        if (window)
+            platform::SessionStarted();
+    });
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The icon's two sizes, decoded when the program was built, else read as
@@ -140,9 +162,48 @@ void TApplication::Run()
         Initialize();
     if (mainForm_)
         mainForm_->Show();
+    WatchWindowsAppear();
     running_ = true;
     QApplication::exec();
     running_ = false;
+}
+
+// A window manager in its first moments (an autostart entry, a kiosk
+// session) can lose a map or activation request, and the program would sit
+// with no window. Until the forms that should be visible are on the screen
+// and one of them has been active, each check asks again for what is
+// missing. Activation is asked for only before the program was ever active,
+// so a user who has moved on to another program is not interrupted.
+void TApplication::WatchWindowsAppear()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    constexpr int kFirstCheckMs = 400;
+    constexpr int kCheckEveryMs = 700;
+    constexpr int kGiveUpMs = 30000;
+    auto* timer = new QTimer(qapp_.get());
+    timer->setSingleShot(true);
+    auto elapsed = std::make_shared<int>(kFirstCheckMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, elapsed] {
+        bool missing = false;
+        for (int i = 0; i < ComponentCount(); ++i) {
+            auto* form = dynamic_cast<TForm*>(Components(i));
+            if (form && form->Visible() && !form->OnScreen()) {
+                form->ShowAgain();
+                missing = true;
+            }
+        }
+        const bool started = platform::SessionHasStarted();
+        if (!missing && !started && mainForm_ && mainForm_->Visible())
+            mainForm_->Widget()->activateWindow(); // its activation brings the rest
+        if ((!missing && started) || *elapsed >= kGiveUpMs) {
+            timer->deleteLater();
+            return;
+        }
+        *elapsed += kCheckEveryMs;
+        timer->start(kCheckEveryMs);
+    });
+    timer->start(kFirstCheckMs);
 }
 
 void TApplication::Terminate()

@@ -66,6 +66,7 @@ public:
 
 private:
     void FormCreated(TForm* form);
+    void WatchWindowsAppear();
     std::unique_ptr<QApplication> qapp_;
     String title_;
     TForm* mainForm_ = nullptr;

@@ -171,6 +171,23 @@ void TForm::Show()
     widget_->activateWindow();
 }
 
+bool TForm::OnScreen() const
+{
+    return widget_->isVisible() && x11::WindowViewable(widget_);
+}
+
+void TForm::ShowAgain()
+{
+    if (!visible_ || !widget_->isVisible())
+        return;
+    // Withdrawing the window first makes the window manager take the new
+    // request as a fresh one, whatever it made of the first.
+    widget_->hide();
+    PlaceOnScreen();
+    widget_->show();
+    widget_->raise();
+}
+
 void TForm::Hide()
 {
     SetVisible(false);

@@ -38,6 +38,12 @@ public:
     // hidden, the main form ends the application.
     void Close();
     void BringToFront();
+    // Whether the window system shows the form's window (see x11::WindowViewable).
+    bool OnScreen() const;
+    // Asks the window system again to show a visible form that is not on
+    // the screen: a window manager that is still starting can lose the
+    // first request.
+    void ShowAgain();
     // Activates the form and focuses its control; an invisible or disabled
     // form cannot take the focus.
     void SetFocus() override;

@@ -1,6 +1,7 @@
 #include "platform/ProcessExit.h"
 
 #include "platform/MMSystem.h"
+#include "platform/Session.h"
 #include "platform/SoundModule.h"
 
 #include <QtGlobal>
@@ -18,6 +19,8 @@ int EndProcess(int code)
 {
     // Whatever still plays stops and its sink goes while Qt is whole.
     ReleaseSoundOutput();
+    // Ends the process here if a termination signal asked for the end.
+    ProgramEnded();
 #if QT_VERSION < QT_VERSION_CHECK(6, 7, 3)
     // Qt Multimedia before 6.7.3 disconnects its PulseAudio engine from a
     // static destructor without holding the lock of the engine's loop thread,

@@ -8,8 +8,32 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace x11 {
+
+namespace {
+
+xcb_connection_t* QtConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return native ? native->connection() : nullptr;
+}
+
+void (*g_connectionLost)() = nullptr;
+
+int ConnectionLost(Display*)
+{
+    g_connectionLost();
+    return 0;
+}
+
+} // namespace
 
 DisplayProbe::DisplayProbe(const QByteArray& display) : connection_(xcb_connect(display.constData(), nullptr)) {}
 
@@ -27,12 +51,9 @@ bool DisplayProbe::Reachable() const
 // window system or its visual does not allow it (then Qt paints).
 bool SetWindowBackground(QWidget* widget, const QColor& colour)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
         return false;
-    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!native || !native->connection())
-        return false;
-    xcb_connection_t* connection = native->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     // Only on a true-colour screen is the pixel the colour's 8-bit channels.
     if (!screen || (screen->root_depth != 24 && screen->root_depth != 32))
@@ -45,6 +66,38 @@ bool SetWindowBackground(QWidget* widget, const QColor& colour)
     xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
     xcb_flush(connection);
     return true;
+}
+
+bool WindowViewable(QWidget* widget)
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return true;
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    xcb_get_window_attributes_reply_t* reply
+        = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!reply)
+        return true;
+    const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
+bool ConnectionBroken()
+{
+    xcb_connection_t* connection = QtConnection();
+    return connection && xcb_connection_has_error(connection) != 0;
+}
+
+void OnConnectionLost(void (*ended)())
+{
+    if (!QtConnection())
+        return;
+    // Qt's xcb platform shares its connection with an Xlib display and has
+    // Xlib report a broken connection: Xlib then prints its own lines and
+    // calls exit() from whatever the program was doing.
+    g_connectionLost = ended;
+    XSetIOErrorHandler(ConnectionLost);
 }
 
 } // namespace x11

@@ -1,6 +1,7 @@
 // The few X11 calls the layer makes itself, over libxcb, for what Qt does
 // not offer: probing the display before Qt's xcb platform would abort on
-// it, and a window background that the X server paints.
+// it, the end of the connection, a window background that the X server paints, whether a window is
+// really on the screen, and whether the connection to the server broke.
 #pragma once
 
 class QByteArray;
@@ -32,5 +33,19 @@ private:
 // it needs painting by Qt; false where that is not possible (another
 // window system, or a screen that is not true-colour).
 bool SetWindowBackground(QWidget* widget, const QColor& colour);
+
+// Whether the X server shows the widget's window: it and every window
+// above it (the window manager's frame) are mapped. True on other window
+// systems, which are not asked.
+bool WindowViewable(QWidget* widget);
+
+// Whether Qt's connection to the X server has failed (the server went
+// away); false on other window systems.
+bool ConnectionBroken();
+
+// Calls `ended` (which must not return) when the connection to the X
+// server fails, instead of Xlib's own report and exit. Call once Qt is
+// connected; does nothing on other window systems.
+void OnConnectionLost(void (*ended)());
 
 } // namespace x11

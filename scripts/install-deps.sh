@@ -17,6 +17,7 @@ set_run=(
   build-essential cmake ninja-build
   qt6-base-dev qt6-multimedia-dev
   libxcb1-dev        # the start-up probe for an X display
+  libx11-dev         # the handler of a broken X connection
   libfontconfig-dev  # the program's font configuration
 )
 set_package=(

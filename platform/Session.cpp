@@ -1,0 +1,173 @@
+#include "platform/Session.h"
+
+#include "platform/X11.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How long the message loop has to come round to a termination signal
+// before the signal's default action ends the process anyway.
+constexpr unsigned kGraceSeconds = 2;
+
+QtMessageHandler g_previousHandler = nullptr;
+std::atomic<bool> g_started{false};
+std::atomic<bool> g_ended{false};
+volatile std::sig_atomic_t g_signal = 0;
+int g_signalPipe[2] = {-1, -1};
+
+[[noreturn]] void EndNow(const char* line)
+{
+    std::fputs(line, stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // Qt's xcb platform says this, then calls exit(); the exit hook below
+    // says it in the program's own words.
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        return;
+    if (!g_started.load()) {
+        // Qt ends a platform plugin that does not load with an abort and
+        // advice to reinstall; at start-up that is nearly always too little
+        // memory, and reinstalling would not help.
+        if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin")))
+            EndNow("kvarlet: the window system could not be started (Qt's platform plugin did not load; too little memory?)\n");
+        // Without its threads Qt reads no events: the windows would stay
+        // black and closed to every click and key.
+        if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
+            EndNow("kvarlet: cannot start: the system refused a new thread (too little memory?)\n");
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// Runs for an exit() that comes from inside the message loop, which only
+// Qt does: its xcb platform exits when the X connection breaks. The
+// exit handlers would then destroy windows, accessibility objects and the
+// sound output after their display is gone, and crash in them; nothing of
+// them needs an orderly end once the display has gone.
+[[noreturn]] void DisplayClosed()
+{
+    EndNow("kvarlet: the X display closed\n");
+}
+
+void ExitFromInsideQt()
+{
+    if (g_ended.load() || !QCoreApplication::instance() || QThread::currentThread()->loopLevel() == 0)
+        return;
+    EndNow(x11::ConnectionBroken() ? "kvarlet: the X display closed\n"
+                                   : "kvarlet: the window system ended the program\n");
+}
+
+void OnTerminationSignal(int signal)
+{
+    if (g_signal != 0) {
+        // Asked twice: end at once.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_signal = signal;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+    alarm(kGraceSeconds);
+}
+
+void OnGraceOver(int)
+{
+    const int signal = g_signal;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
+void InstallMessageFilter()
+{
+    QtMessageHandler previous = qInstallMessageHandler(FilterMessage);
+    if (previous != FilterMessage)
+        g_previousHandler = previous;
+}
+
+void WatchSession()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    std::atexit(ExitFromInsideQt);
+    x11::OnConnectionLost(DisplayClosed);
+
+    // The signal is handled on the GUI thread, through a pipe: the loop
+    // ends as if the program were closed, so the sound stops and the
+    // windows go in order; if the loop does not come round to it within
+    // the grace time, the signal's default action ends the process.
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return; // the signals keep their default action
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        unsigned char byte;
+        while (::read(g_signalPipe[0], &byte, 1) > 0) {
+        }
+        QCoreApplication::exit(0);
+    });
+    struct sigaction grace {};
+    grace.sa_handler = OnGraceOver;
+    sigemptyset(&grace.sa_mask);
+    sigaction(SIGALRM, &grace, nullptr);
+    for (int signal : kSignals) {
+        // A signal the starting process chose to ignore (nohup) stays ignored.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void SessionStarted()
+{
+    g_started = true;
+}
+
+bool SessionHasStarted()
+{
+    return g_started.load();
+}
+
+int TerminationSignal()
+{
+    return g_signal;
+}
+
+void ProgramEnded()
+{
+    g_ended = true;
+    if (const int signal = g_signal) {
+        std::fflush(nullptr);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+} // namespace platform

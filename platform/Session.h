@@ -1,0 +1,32 @@
+// How the program ends when its session does: the X display going away
+// (a logout, a display server restart), a termination signal (SIGTERM,
+// SIGINT, SIGHUP), or a window system that cannot be brought up at all.
+// Each ends the process promptly, with one line on stderr where the user
+// must learn something, and never by a crash or behind a black screen.
+#pragma once
+
+namespace platform {
+
+// Before the application object exists: Qt's own messages pass through the
+// layer from here on, so a window system that fails at start-up ends the
+// program with a clear line instead of Qt's abort.
+void InstallMessageFilter();
+
+// Once the application object exists: watches for the signals and for the
+// window system ending the process from inside Qt.
+void WatchSession();
+
+// Tells the watch that the program's windows are up (one of them is
+// active); failures before that point are failures to start.
+void SessionStarted();
+bool SessionHasStarted();
+
+// The termination signal that asked the program to end, or 0.
+int TerminationSignal();
+
+// The program's own objects are gone: whatever exits from here on is the
+// ordinary end. With a termination signal pending, the process then ends
+// by that signal's default action, so its parent sees the usual status.
+void ProgramEnded();
+
+} // namespace platform

@@ -109,7 +109,7 @@ void TApplication::Initialize()
     // windows to the installed desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.kvarlet.Kvarlet"));
-    platform::InstallMessageFilter();
+    platform::GuardStartUp();
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     probe.reset();
     platform::WatchSession();
@@ -213,6 +213,15 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const Exception* e)
 {
+    // Qt survives no failed allocation, and an exception that comes from
+    // one (Qt's containers throw std::bad_alloc) means the box itself could
+    // not be built: it would crash or stay blank in front of the black
+    // backdrop. Where even a modest block cannot be had, end with a line.
+    constexpr std::size_t kBoxNeeds = 16 << 20;
+    if (void* room = std::malloc(kBoxNeeds))
+        std::free(room);
+    else
+        platform::EndWithMessage("kvarlet: out of memory\n");
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(e ? e->Message : String()),
                     QMessageBox::Ok);
     box.exec();

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/HostWidget.h"
+#include "platform/Session.h"
 #include "platform/X11.h"
 
 #include <QCloseEvent>
@@ -254,6 +255,10 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
     case QEvent::Paint: {
         const QRegion& region = static_cast<QPaintEvent*>(event)->region();
         QPainter painter(widget_);
+        // Without memory for its back buffer Qt cannot draw the window at
+        // all, and it would stand black or empty, closed to every click.
+        if (!painter.isActive())
+            platform::EndWithMessage("kvarlet: too little memory to draw the window\n");
         const QColor background = ToQColor(color_);
         for (const QRect& r : region)
             painter.fillRect(r, background);

@@ -11,6 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,17 +28,18 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr unsigned kGraceSeconds = 2;
 
 QtMessageHandler g_previousHandler = nullptr;
+// Qt's reports of a platform plugin that did not load, held until start-up
+// ends: dropped when the program ends with its own line for it.
+struct HeldMessage {
+    QtMsgType type;
+    QString message;
+};
+std::vector<HeldMessage>* g_held = nullptr;
 std::atomic<bool> g_started{false};
 std::atomic<bool> g_ended{false};
 volatile std::sig_atomic_t g_signal = 0;
 int g_signalPipe[2] = {-1, -1};
 
-[[noreturn]] void EndNow(const char* line)
-{
-    std::fputs(line, stderr);
-    std::fflush(nullptr);
-    std::_Exit(1);
-}
 
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -44,15 +48,21 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
         return;
     if (!g_started.load()) {
+        if (type != QtFatalMsg && context.category && std::strcmp(context.category, "qt.qpa.plugin") == 0) {
+            if (!g_held)
+                g_held = new std::vector<HeldMessage>;
+            g_held->push_back({type, message});
+            return;
+        }
         // Qt ends a platform plugin that does not load with an abort and
         // advice to reinstall; at start-up that is nearly always too little
         // memory, and reinstalling would not help.
         if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin")))
-            EndNow("kvarlet: the window system could not be started (Qt's platform plugin did not load; too little memory?)\n");
+            EndWithMessage("kvarlet: the window system could not be started (Qt's platform plugin did not load; too little memory?)\n");
         // Without its threads Qt reads no events: the windows would stay
         // black and closed to every click and key.
         if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
-            EndNow("kvarlet: cannot start: the system refused a new thread (too little memory?)\n");
+            EndWithMessage("kvarlet: cannot start: the system refused a new thread (too little memory?)\n");
     }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
@@ -65,14 +75,14 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 // them needs an orderly end once the display has gone.
 [[noreturn]] void DisplayClosed()
 {
-    EndNow("kvarlet: the X display closed\n");
+    EndWithMessage("kvarlet: the X display closed\n");
 }
 
 void ExitFromInsideQt()
 {
     if (g_ended.load() || !QCoreApplication::instance() || QThread::currentThread()->loopLevel() == 0)
         return;
-    EndNow(x11::ConnectionBroken() ? "kvarlet: the X display closed\n"
+    EndWithMessage(x11::ConnectionBroken() ? "kvarlet: the X display closed\n"
                                    : "kvarlet: the window system ended the program\n");
 }
 
@@ -99,8 +109,16 @@ void OnGraceOver(int)
 
 } // namespace
 
-void InstallMessageFilter()
+void EndWithMessage(const char* line)
 {
+    std::fputs(line, stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void GuardStartUp()
+{
+    std::set_new_handler([] { EndWithMessage("kvarlet: out of memory\n"); });
     QtMessageHandler previous = qInstallMessageHandler(FilterMessage);
     if (previous != FilterMessage)
         g_previousHandler = previous;
@@ -147,7 +165,15 @@ void WatchSession()
 
 void SessionStarted()
 {
-    g_started = true;
+    if (g_started.exchange(true))
+        return;
+    if (g_held && g_previousHandler) {
+        const QMessageLogContext context(nullptr, 0, nullptr, "qt.qpa.plugin");
+        for (const HeldMessage& held : *g_held)
+            g_previousHandler(held.type, context, held.message);
+    }
+    delete g_held;
+    g_held = nullptr;
 }
 
 bool SessionHasStarted()

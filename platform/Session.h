@@ -9,8 +9,14 @@ namespace platform {
 
 // Before the application object exists: Qt's own messages pass through the
 // layer from here on, so a window system that fails at start-up ends the
-// program with a clear line instead of Qt's abort.
-void InstallMessageFilter();
+// program with a clear line instead of Qt's abort; and memory that runs out
+// ends it with a line too (Qt cannot go on after a failed allocation, nor
+// could an exception box be shown).
+void GuardStartUp();
+
+// Ends the process at once with status 1, after writing the line (which
+// ends in a newline) to stderr: for what the program cannot go on from.
+[[noreturn]] void EndWithMessage(const char* line);
 
 // Once the application object exists: watches for the signals and for the
 // window system ending the process from inside Qt.

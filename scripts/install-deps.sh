@@ -31,6 +31,8 @@ set_test=(
   pulseaudio pulseaudio-utils sox python3
   # screen-reader test on a real AT-SPI bus (tests/e2e/test_accessibility.sh)
   dbus at-spi2-core python3-pyatspi
+  # a GNOME Wayland session with Xwayland (tests/e2e/test_wayland_session.sh)
+  mutter xwayland qt6-wayland
   # the package test builds, checks and installs the package
   "${set_package[@]}" lintian appstream desktop-file-utils man-db
 )

@@ -1,0 +1,246 @@
+#!/bin/sh
+# End to end in a GNOME Wayland session: mutter as the Wayland compositor,
+# with Xwayland and Qt's Wayland plugin installed, WAYLAND_DISPLAY, DISPLAY
+# and XDG_SESSION_TYPE=wayland set and QT_QPA_PLATFORM not. Qt alone would
+# choose its Wayland plugin there, where mutter places the main window
+# itself and a click on the backdrop leaves the backdrop in front; the
+# program must run on X11 through Xwayland instead.
+#
+#   test_wayland_session.sh KVARLET [SCREENSHOT_DIR]
+#
+# mutter runs nested in an Xvfb of its own: that outer screen is what the
+# user sees (screenshots come from it) and where the mouse is, so a click
+# goes through mutter as a user's would. Checks: the program's windows are
+# Xwayland clients and it loaded Qt's xcb plugin; the 800×600 main window is
+# centred, in front and active; after a click on the black backdrop it is in
+# front and active again, on Xwayland and on the screen. Screenshots are
+# left in SCREENSHOT_DIR (default: the working directory).
+#
+# Exit 77 (skipped) only when mutter itself does not start.
+set -eu
+
+[ $# -ge 1 ] || { echo "usage: $0 KVARLET [SCREENSHOT_DIR]" >&2; exit 2; }
+kvarlet=$1
+shots=${2:-.}
+dir=$(mktemp -d)
+xvfb="" bus="" mutter="" holder="" app="" spy=""
+
+stop() { # pid...: TERM, then KILL what is still there after 3 s
+    for pid in "$@"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        i=0
+        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+}
+cleanup() {
+    stop "$spy" "$app" "$holder" "$mutter" "$bus" "$xvfb"
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Waits up to $1 tenths of a second for the command to succeed.
+wait_for() {
+    n=$1
+    shift
+    i=0
+    while ! "$@" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -lt "$n" ] || return 1
+        sleep 0.1
+    done
+}
+
+skip() {
+    echo "SKIPPED: $*" >&2
+    echo "SKIPPED: the Wayland session could not be set up; nothing of the program was tested" >&2
+    exit 77
+}
+
+for tool in mutter Xwayland Xvfb dbus-daemon xdotool xwininfo xprop import convert compare; do
+    command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (scripts/install-deps.sh test)" >&2; exit 1; }
+done
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 \
+    || { echo "FAILED: Qt's Wayland plugin is missing (qt6-wayland); without it this session proves nothing" >&2; exit 1; }
+
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY XAUTHORITY AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+export HOME="$dir/home" XDG_RUNTIME_DIR="$dir/xdg" XDG_CONFIG_HOME="$dir/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# mutter's settings at their defaults, without a dconf service.
+export GSETTINGS_BACKEND=memory
+
+# The screen: 1280×1024, so the main window centred is at (240, 212).
+W=1280 H=1024 MX=240 MY=212 MW=800 MH=600
+Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+xvfb=$!
+wait_for 100 test -s "$dir/display" || skip "Xvfb did not start"
+screen=:$(cat "$dir/display")
+
+dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
+    4>"$dir/bus.address" 5>"$dir/bus.pid" >/dev/null 2>&1
+wait_for 50 test -s "$dir/bus.pid" || skip "dbus-daemon did not start"
+bus=$(cat "$dir/bus.pid")
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus.address")
+export DBUS_SESSION_BUS_ADDRESS
+
+# mutter hands the session's environment (Xwayland's DISPLAY and
+# XAUTHORITY, WAYLAND_DISPLAY) to the command it starts; that command just
+# writes it down and waits. mutter ends when it ends.
+DISPLAY=$screen MUTTER_DEBUG_DUMMY_MODE_SPECS=${W}x$H \
+    mutter --nested --wayland --wayland-display=kvarlet-wayland -- \
+    sh -c 'echo $$ >"$1.pid"; env >"$1.tmp" && mv "$1.tmp" "$1"; exec sleep 600' sh "$dir/session.env" \
+    >"$dir/mutter.log" 2>&1 &
+mutter=$!
+if ! wait_for 200 test -s "$dir/session.env"; then
+    echo "--- mutter's log" >&2
+    tail -n 20 "$dir/mutter.log" >&2
+    skip "mutter did not start its Wayland session with Xwayland within 20 s"
+fi
+holder=$(cat "$dir/session.env.pid")
+session_var() { sed -n "s/^$1=//p" "$dir/session.env"; }
+wayland=$(session_var WAYLAND_DISPLAY)
+xwayland=$(session_var DISPLAY)
+xauthority=$(session_var XAUTHORITY)
+[ -n "$wayland" ] && [ -n "$xwayland" ] || skip "mutter's session has no WAYLAND_DISPLAY or DISPLAY"
+[ -S "$XDG_RUNTIME_DIR/$wayland" ] || skip "no Wayland socket $XDG_RUNTIME_DIR/$wayland"
+echo "session: mutter nested in Xvfb $screen, WAYLAND_DISPLAY=$wayland, Xwayland DISPLAY=$xwayland"
+
+# Tools on Xwayland (as an X11 client sees the session) and on the screen.
+onx() { DISPLAY=$xwayland XAUTHORITY=$xauthority "$@"; }
+onscreen() { DISPLAY=$screen XAUTHORITY= "$@"; }
+
+# The program as a Wayland session starts it; the users' locale when the
+# tests have one.
+set -- env WAYLAND_DISPLAY="$wayland" DISPLAY="$xwayland" XAUTHORITY="$xauthority" XDG_SESSION_TYPE=wayland
+if [ -n "${LOCPATH:-}" ]; then set -- "$@" LOCPATH="$LOCPATH" LANG=cs_CZ.UTF-8; fi
+"$@" "$kvarlet" >"$dir/program.log" 2>&1 &
+app=$!
+
+passed=0
+failed=0
+check() { # NAME COMMAND...
+    name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1)); echo "ok: $name"
+    else
+        failed=$((failed + 1)); echo "FAILED: $name"
+    fi
+}
+
+# --- the platform ---
+# The program's X11 windows on Xwayland, by their class; none on the Wayland
+# platform, whose windows are Wayland surfaces.
+x11_windows() { onx xdotool search --onlyvisible --class Kvarlet 2>/dev/null; }
+two_windows() { [ "$(x11_windows | wc -l)" -ge 2 ]; }
+wait_for 150 two_windows || true
+plugins() { grep -o 'libq[a-z-]*\.so' "/proc/$app/maps" 2>/dev/null | sort -u | tr '\n' ' '; }
+loaded=$(plugins)
+echo "Qt platform plugins mapped: ${loaded:-none}"
+check "the program runs on Qt's xcb plugin, not its Wayland one" \
+    eval 'case " $loaded " in *" libqxcb.so "*) case $loaded in *wayland*) false ;; esac ;; *) false ;; esac'
+check "its two windows are X11 clients of Xwayland" two_windows
+
+# Each window of the program: ID X Y WIDTH HEIGHT, as xwininfo has it.
+geometry() {
+    onx xwininfo -id "$1" | awk -v id="$1" '
+        /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+        END {print id, x, y, w, h}'
+}
+main="" backdrop=""
+for id in $(x11_windows); do
+    set -- $(geometry "$id")
+    echo "window $1: ${4}x$5 at ($2, $3)"
+    [ "$4" = $MW ] && [ "$5" = $MH ] && main=$id
+    [ "$4" = $W ] && [ "$5" = $H ] && backdrop=$id
+done
+
+# The active window and the top of the stack, as the X11 window manager
+# (mutter) tells its clients.
+active() { onx xdotool getactivewindow 2>/dev/null; }
+top() { onx xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//'; }
+is_id() { [ -n "$2" ] && [ $(($1)) -eq $(($2)) ]; }
+main_in_front_and_active() { [ -n "$main" ] && is_id "$main" "$(top)" && is_id "$main" "$(active)"; }
+# Holds for a whole second: the window manager may still be busy.
+steady() {
+    k=0
+    while [ $k -lt 10 ]; do "$@" || return 1; sleep 0.1; k=$((k + 1)); done
+}
+wait_steady() { wait_for 150 steady "$@"; }
+
+# What the screen shows: the main window's corners (its plain face,
+# RGB 247,247,239) at the centred place, black just outside them, the
+# black backdrop at (100, 100) (the pointer rests at (20, 20)); and, when the window is found on Xwayland,
+# the whole 800×600 area equal to the window's own pixels.
+shot() { onscreen import -window root "PNG24:$1"; }
+pixels() { # FILE X,Y...: the colours at those points as R,G,B, one a line
+    f=$1
+    shift
+    fmt=""
+    for p in "$@"; do
+        for c in r g b; do fmt="$fmt%[fx:int(255*p{$p}.$c+0.5)],"; done
+        fmt="${fmt%,}\n"
+    done
+    convert "$f" -format "$fmt" info: 2>/dev/null
+}
+face="247,247,239" black="0,0,0"
+screen_shows_main() { # FILE
+    l=$((MX + 1)) t=$((MY + 1)) r=$((MX + MW - 2)) b=$((MY + MH - 2))
+    want=$(printf '%s\n' "$face" "$face" "$face" "$face" "$black" "$black" "$black")
+    got=$(pixels "$1" "$l,$t" "$r,$t" "$l,$b" "$r,$b" "$((MX - 1)),$((MY - 1))" "$((MX + MW)),$((MY + MH))" "100,100")
+    [ "$got" = "$want" ] || { echo "  screen pixels: $(echo $got)"; return 1; }
+    [ -n "$main" ] || return 0
+    onx import -window "$main" "$dir/main.png" || return 1
+    convert "$1" -crop ${MW}x$MH+$MX+$MY +repage "$dir/area.png"
+    diff=$(compare -metric AE "$dir/main.png" "$dir/area.png" null: 2>&1 || true)
+    [ "$diff" = 0 ] || { echo "  $diff pixels of the centred area differ from the main window's own"; return 1; }
+}
+
+check "the main window is 800x600 at the centre of the ${W}x$H screen" \
+    eval '[ -n "$main" ] && [ "$(geometry "$main" | cut -d" " -f2-3)" = "$MX $MY" ]'
+check "the backdrop covers the screen" \
+    eval '[ -n "$backdrop" ] && [ "$(geometry "$backdrop" | cut -d" " -f2-3)" = "0 0" ]'
+check "the main window is in front and active" wait_steady main_in_front_and_active
+shot "$shots/wayland_session_start.png"
+check "the screen shows the main window at the centre on the black backdrop" \
+    screen_shows_main "$shots/wayland_session_start.png"
+
+# --- clicks on the black backdrop, through mutter ---
+# Each click must activate the backdrop, which hands the activation on to
+# the main window: in front and active again. A few rounds, as a user
+# clicks beside the window now and then; the active window is recorded
+# meanwhile.
+got_backdrop_focus() {
+    for id in $(sed -n 's/.*# //p' "$dir/active.log"); do is_id "$backdrop" "$id" && return 0; done
+    return 1
+}
+click_hands_on() { # N
+    DISPLAY=$xwayland XAUTHORITY=$xauthority xprop -root -spy _NET_ACTIVE_WINDOW >"$dir/active.log" 2>/dev/null &
+    spy=$!
+    sleep 0.3
+    onscreen xdotool mousemove --sync $((18 + $1)) 20 click 1
+    sleep 0.5
+    ok=0
+    [ -n "$backdrop" ] && [ -n "$main" ] || { stop "$spy"; spy=""; echo "  no X11 windows of the program to check"; return 1; }
+    wait_steady main_in_front_and_active || ok=1
+    stop "$spy"
+    spy=""
+    got_backdrop_focus || { echo "  the backdrop was never active: the click did not reach it"; ok=1; }
+    [ $ok -eq 0 ] || echo "  active window meanwhile: $(sed -n 's/.*# //p' "$dir/active.log" | tr '\n' ' ')" \
+        "(backdrop $(printf 0x%x "$backdrop"), main $(printf 0x%x "$main")); now in front: $(top)"
+    return $ok
+}
+for round in 1 2 3; do
+    check "click $round on the backdrop: the main window is in front and active again" click_hands_on $round
+done
+shot "$shots/wayland_session_click.png"
+check "the screen shows the main window again after the clicks" \
+    screen_shows_main "$shots/wayland_session_click.png"
+
+kill -0 "$app" 2>/dev/null || { failed=$((failed + 1)); echo "FAILED: the program has ended"; }
+[ "$failed" -eq 0 ] || { echo "--- program log"; cat "$dir/program.log"; }
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

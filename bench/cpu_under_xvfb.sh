@@ -14,6 +14,10 @@
 # IDLE_S (20). Needs Xvfb, openbox, xdotool, xdpyinfo (x11-utils) and
 # import (imagemagick).
 set -euo pipefail
+# Times and shares go through awk, sort -g and bash's EPOCHREALTIME, which
+# all follow LC_NUMERIC: in a Czech or German session they would write a
+# decimal comma and read "1.5" as 1.
+export LC_ALL=C
 
 build=${1:-build}
 rounds=${2:-3}

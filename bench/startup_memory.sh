@@ -17,6 +17,10 @@
 # and neither autolaunches one of its own through dbus-launch (which, with
 # no bus address set, each start would otherwise run).
 set -euo pipefail
+# Times and shares go through awk, sort -g and bash's EPOCHREALTIME, which
+# all follow LC_NUMERIC: in a Czech or German session they would write a
+# decimal comma and read "1.5" as 1.
+export LC_ALL=C
 
 build=${1:-build}
 pairs=${2:-20}

@@ -30,7 +30,8 @@ public:
 
 // "%1.0f km/h"-style formatting: only the "%<w>.<p>f" conversion with
 // literal text around it is supported, which is all the program uses.
-// Rounds halves away from zero and never writes "-0".
+// Rounds halves away from zero and never writes "-0". Both write a decimal
+// point under every locale.
 String Format(const String& pattern, double value);
 
 // General format with 15 significant digits, as the axis numbers need.

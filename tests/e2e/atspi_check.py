@@ -178,6 +178,11 @@ def check_tree(window):
         if not showing(acc):
             problems.append("not showing")
         check("%s %r is on the tree" % (acc.getRoleName(), name), not problems, ", ".join(problems))
+    # The program runs in the Czech locale: whole km/h still read "0 km/h"
+    # (above), and no caption, the axis numbers included, has a decimal comma.
+    comma = [describe(acc) for acc in window if acc is not None and acc.getRole() == LABEL
+             and re.search(r"\d,\d", text_of(acc))]
+    check("no caption writes a decimal comma", not comma, "; ".join(comma))
     unnamed = [describe(acc) for acc in window if acc is not None and not acc.name]
     check("every control has a name", not unnamed, "; ".join(unnamed))
     hidden = child(window, LABEL, "?? km/h")

@@ -8,13 +8,15 @@
 #
 #   test_accessibility.sh KVARLET [--dump]
 #
-# With --dump the tree is printed as well.
+# With --dump the tree is printed as well. The program runs in the Czech
+# locale (program_locale.sh): its captions must read "0 km/h" there too.
 set -eu
 
 [ $# -ge 1 ] || { echo "usage: $0 KVARLET [--dump]" >&2; exit 2; }
 kvarlet=$1
 dump=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/program_locale.sh"
 dir=$(mktemp -d)
 xvfb="" bus="" launcher="" registry="" app=""
 
@@ -90,9 +92,10 @@ registry=$!
 PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' "$dir/pulse.env")
 export PULSE_SERVER
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$kvarlet" >"$dir/program.log" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 env -u LC_ALL "$kvarlet" >"$dir/program.log" 2>&1 &
 app=$!
 
+echo "the program runs with LANG=$LANG"
 rc=0
 timeout 90 "$python" "$here/atspi_check.py" --pid "$app" $dump || rc=$?
 if [ $rc -eq 0 ]; then

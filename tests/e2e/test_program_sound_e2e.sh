@@ -13,13 +13,15 @@
 #    code 0 and the sound with it.
 #
 # Everything started here runs in a session of its own and is ended, as a
-# whole, on every way out; every wait has a bound.
+# whole, on every way out; every wait has a bound. The program runs in the
+# Czech locale (program_locale.sh).
 set -eu
 
 [ $# -eq 2 ] || { echo "usage: $0 KVARLET SOUND.wav" >&2; exit 2; }
 kvarlet=$1
 sound=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/program_locale.sh"
 dir=$(mktemp -d)
 xvfb=""
 app=""
@@ -65,7 +67,7 @@ export DISPLAY
 # Starts the program; fails unless its windows show within 15 s.
 start_program() {
     stop_group "$app"
-    setsid "$kvarlet" >"$dir/program.log" 2>&1 &
+    setsid env -u LC_ALL "$kvarlet" >"$dir/program.log" 2>&1 &
     app=$!
     for _ in $(seq 150); do
         if [ "$(xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ]; then

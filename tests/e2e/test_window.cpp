@@ -4,7 +4,8 @@
 // server and stops it again; input comes from xdotool, screenshots from
 // ImageMagick's `import`.
 //
-// Screenshots of the main cases are saved in the working directory.
+// Screenshots of the main cases are saved in the working directory. The
+// program runs in the Czech locale (ProgramLocale), the tools in C.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <locale.h>
 #include <sys/prctl.h>
 
 namespace {
@@ -32,6 +34,14 @@ namespace {
 // Paths of the two program builds, from the build system.
 const QString g_program = QStringLiteral(KVARLET_EXE);
 const QString g_brokenProgram = QStringLiteral(KVARLET_BROKEN_FORM_EXE);
+
+// The users' locale the program runs in: Czech (a decimal comma), loaded
+// from LOCPATH where the system lacks it (the make_locales fixture).
+QByteArray ProgramLocale()
+{
+    const QByteArray chosen = qgetenv("KVARLET_TEST_LANG");
+    return chosen.isEmpty() ? QByteArray("cs_CZ.UTF-8") : chosen;
+}
 
 // Generous, for a slow CI machine; every wait polls and returns early.
 constexpr int kWaitMs = 15000;
@@ -226,6 +236,18 @@ public:
         StartServer();
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
+        // The program runs in its users' locale, as LANG names it (Program
+        // drops LC_ALL); LC_ALL keeps the tools read here in C.
+        const QByteArray lang = ProgramLocale();
+        if (locale_t loaded = newlocale(LC_ALL_MASK, lang.constData(), nullptr))
+            freelocale(loaded);
+        else
+            throw std::runtime_error("the locale " + lang.toStdString() + " does not load (LOCPATH="
+                                     + qEnvironmentVariable("LOCPATH", "unset").toStdString() + ")");
+        for (const char* name : {"LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_TIME"})
+            env_.remove(name);
+        env_.insert("LANG", QString::fromLatin1(lang));
+        env_.insert("LC_ALL", "C");
         // Qt's own variables would change how the program is shown (the
         // test runner may set the offscreen platform or a font DPI).
         for (const char* name : {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
@@ -366,7 +388,9 @@ public:
     {
         log_ = session.Dir() + "/program.log";
         QProcess& p = child_.Process();
-        p.setProcessEnvironment(session.Env());
+        QProcessEnvironment env = session.Env();
+        env.remove("LC_ALL");
+        p.setProcessEnvironment(env);
         p.setStandardOutputFile(log_);
         p.setStandardErrorFile(log_, QIODevice::Append);
         p.start(path, {});

@@ -54,8 +54,10 @@ wait_for() {
 }
 
 skip() {
-    echo "SKIPPED: $*" >&2
-    echo "SKIPPED: the Wayland session could not be set up; nothing of the program was tested" >&2
+    for out in 1 2; do
+        echo "SKIPPED: $*" >&$out
+        echo "SKIPPED: the Wayland session could not be set up; nothing of the program was tested" >&$out
+    done
     exit 77
 }
 
@@ -93,10 +95,15 @@ DISPLAY=$screen MUTTER_DEBUG_DUMMY_MODE_SPECS=${W}x$H \
     sh -c 'echo $$ >"$1.pid"; env >"$1.tmp" && mv "$1.tmp" "$1"; exec sleep 600' sh "$dir/session.env" \
     >"$dir/mutter.log" 2>&1 &
 mutter=$!
-if ! wait_for 200 test -s "$dir/session.env"; then
+# Whether the process runs (an ended child that is not yet waited for
+# still answers kill -0).
+running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z' "/proc/$1/stat"; }
+session_up_or_gone() { [ -s "$dir/session.env" ] || ! running "$mutter"; }
+wait_for 200 session_up_or_gone || true
+if [ ! -s "$dir/session.env" ]; then
     echo "--- mutter's log" >&2
     tail -n 20 "$dir/mutter.log" >&2
-    skip "mutter did not start its Wayland session with Xwayland within 20 s"
+    skip "mutter did not start its Wayland session with Xwayland (it ended, or 20 s passed)"
 fi
 holder=$(cat "$dir/session.env.pid")
 session_var() { sed -n "s/^$1=//p" "$dir/session.env"; }
@@ -169,7 +176,10 @@ steady() {
     k=0
     while [ $k -lt 10 ]; do "$@" || return 1; sleep 0.1; k=$((k + 1)); done
 }
-wait_steady() { wait_for 150 steady "$@"; }
+wait_steady() { # up to 15 s
+    deadline=$(($(date +%s) + 15))
+    until steady "$@"; do [ "$(date +%s)" -lt $deadline ] || return 1; sleep 0.1; done
+}
 
 # What the screen shows: the main window's corners (its plain face,
 # RGB 247,247,239) at the centred place, black just outside them, the

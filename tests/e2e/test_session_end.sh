@@ -18,6 +18,8 @@ set -eu
 [ $# -eq 2 ] || { echo "usage: $0 KVARLET LOSSY_WM" >&2; exit 2; }
 kvarlet=$1
 lossy_wm=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/program_locale.sh"
 dir=$(mktemp -d)
 xvfb="" wm="" app=""
 
@@ -74,7 +76,7 @@ start_openbox() {
 start_program() {
     # A background job of a shell without job control starts with SIGINT
     # ignored, which the program rightly keeps; a session's programs do not.
-    env --default-signal=INT,QUIT "$kvarlet" >"$dir/out" 2>"$dir/err" &
+    env -u LC_ALL --default-signal=INT,QUIT "$kvarlet" >"$dir/out" 2>"$dir/err" &
     app=$!
 }
 

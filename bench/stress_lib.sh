@@ -21,7 +21,7 @@ xvfb="" xvfb_display="" wm=""
 
 stress_tools() {
     local tool
-    for tool in Xvfb xdotool xprop "$@"; do
+    for tool in Xvfb xdotool xprop xdpyinfo "$@"; do
         command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh bench)" >&2; exit 2; }
     done
 }
@@ -43,15 +43,20 @@ stop_group() { # pid
     wait "$1" 2>/dev/null || true
 }
 
-# A fresh Xvfb 1280x1024x24 (display number picked by the server); sets DISPLAY.
+# A fresh Xvfb 1280x1024x24 (display number picked by the server); sets
+# DISPLAY. -noreset: otherwise the server resets whenever its last client
+# leaves, and a client connecting meanwhile (the window manager, between two
+# polls of the root window) is refused.
 start_x() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -noreset -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     poll 100 test -s "$work/display" || { echo "Xvfb did not start" >&2; return 1; }
     xvfb_display=$(head -n 1 "$work/display")
     export DISPLAY=:$xvfb_display
+    poll 50 xdpyinfo_ok || { echo "Xvfb on $DISPLAY does not answer: $(tail -n 2 "$work/xvfb.log" | tr '\n' ' ')" >&2; return 1; }
 }
+xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 
 # Ends the server; a server killed with SIGKILL leaves its lock and socket.
 stop_x() {

@@ -14,6 +14,13 @@
 # the program's stacks of the first two misses per window manager are kept
 # (the folder is printed).
 #
+# HOLD_MS=N: the window manager is stopped (SIGSTOP) the moment it announces
+# itself and continued N ms after the program started, as a window manager
+# still busy starting up (at a login, beside every other autostart program)
+# would be. On a loaded machine the race is rarely lost without it (a
+# program that takes 300 ms to start misses openbox's first moments); held
+# 50 ms, openbox loses the first window of about every other start.
+#
 # --plain: PROGRAM is a plain Qt window (bench/idle_window): it must be
 # mapped and active within 2 s, wherever the window manager puts it; the
 # baseline of what a Qt program suffers.
@@ -26,7 +33,8 @@ exe=${1:-}
 runs_openbox=${2:-50}
 runs_other=${3:-20}
 other_wm=${OTHER_WM:-fluxbox}
-[[ -x $exe ]] || { sed -n '2,20p' "$0" >&2; exit 2; }
+hold_ms=${HOLD_MS:-0}
+[[ -x $exe ]] || { sed -n '2,27p' "$0" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/stress_lib.sh
@@ -75,11 +83,16 @@ one_start() { # wm case
     start_wm "$1"
     local t0 state ms deadline=$((SECONDS + 10))
     until wm_announced; do
-        ((SECONDS < deadline)) || { outcome="no window manager: $(tail -n 2 "$work/wm.log" | tr '\n' ' ')"; stop_x; return; }
+        ((SECONDS < deadline)) || { outcome="no window manager ($(alive "$xvfb" && echo "X server alive" || echo "X server gone")): $(tail -n 2 "$work/wm.log" | tr '\n' ' ')"; stop_x; return; }
     done
+    ((hold_ms == 0)) || kill -STOP "$wm"
     t0=$(date +%s%N)
     "$exe" >/dev/null 2>"$work/err" &
     app=$!
+    if ((hold_ms > 0)); then
+        sleep "$(printf '%d.%03d' $((hold_ms / 1000)) $((hold_ms % 1000)))"
+        kill -CONT "$wm"
+    fi
     while :; do
         state=$(look)
         ms=$((($(date +%s%N) - t0) / 1000000))
@@ -142,7 +155,7 @@ for spec in "openbox $runs_openbox" "$other_wm $runs_other"; do
 done
 
 echo
-echo "program: $exe$( ((plain)) && echo ' (plain window: not checked for centring)')"
+echo "program: $exe$( ((plain)) && echo ' (plain window: not checked for centring)')$( ((hold_ms)) && echo ", window manager held $hold_ms ms")"
 printf '%s\n' "${summary[@]}"
 [[ -z $kept ]] || echo "window trees, stderr and stacks of misses: $kept"
 exit "$fail"

@@ -229,6 +229,10 @@ void TForm::SetFocus()
         throw Exception("Cannot focus a disabled or invisible window");
     widget_->raise();
     widget_->activateWindow();
+    // Once the program has been active, a request may race a click that
+    // the window manager has seen and Qt not yet (see x11::ActivateNow).
+    if (platform::SessionHasStarted())
+        x11::ActivateNow(widget_);
     if (!widget_->focusWidget())
         FocusFirstControl();
 }

@@ -83,6 +83,82 @@ bool WindowViewable(QWidget* widget)
     return viewable;
 }
 
+namespace {
+
+// A connection of the layer's own, with a window of its own, only to learn
+// the server's time: a property change there comes back with it, and its
+// events never mix with Qt's.
+class Clock {
+public:
+    explicit Clock(const char* display) : connection_(xcb_connect(display, nullptr))
+    {
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    ~Clock() { xcb_disconnect(connection_); }
+
+    // The server's time now; XCB_CURRENT_TIME where the server is gone.
+    xcb_timestamp_t Now()
+    {
+        if (!window_ || xcb_connection_has_error(connection_))
+            return XCB_CURRENT_TIME;
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(connection_);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+            const bool property = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const xcb_timestamp_t time = property ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            std::free(event);
+            if (property)
+                return time;
+        }
+        return XCB_CURRENT_TIME;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+};
+
+} // namespace
+
+void ActivateNow(QWidget* widget)
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    static Clock clock(native && native->display() ? DisplayString(native->display()) : nullptr);
+    const xcb_timestamp_t now = clock.Now();
+    if (now == XCB_CURRENT_TIME)
+        return;
+    static const xcb_atom_t activeWindow = [connection] {
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return atom;
+    }();
+    if (activeWindow == XCB_ATOM_NONE)
+        return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(widget->winId());
+    event.type = activeWindow;
+    event.data.data32[0] = 1; // from an application
+    event.data.data32[1] = now;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
 bool ConnectionBroken()
 {
     xcb_connection_t* connection = QtConnection();

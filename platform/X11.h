@@ -39,6 +39,15 @@ bool SetWindowBackground(QWidget* widget, const QColor& colour);
 // systems, which are not asked.
 bool WindowViewable(QWidget* widget);
 
+// Asks the window manager to activate the widget's window, stamped with
+// the server's time of now. Qt stamps its request with the time of the
+// last event it has handled; where the window manager has just focused
+// another of the program's windows for a click that Qt has not handled yet,
+// that time is older than the click, and a window manager that prevents
+// focus stealing (mutter) ignores the request. Nothing on other window
+// systems.
+void ActivateNow(QWidget* widget);
+
 // Whether Qt's connection to the X server has failed (the server went
 // away); false on other window systems.
 bool ConnectionBroken();

@@ -62,15 +62,18 @@ std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return nullptr;
+    // In a Wayland session the missing piece is Xwayland, not a session.
+    const char* advice = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        ? "start it from a graphical session"
+        : "in a Wayland session the program needs Xwayland";
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); start it from a graphical session\n");
+        std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); %s\n", advice);
         std::exit(1);
     }
     auto probe = std::make_unique<x11::DisplayProbe>(display);
     if (!probe->Reachable()) {
-        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"; start it from a graphical session\n",
-                     display.constData());
+        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"; %s\n", display.constData(), advice);
         std::exit(1);
     }
     g_argv[1] = g_platformOption;

@@ -5,8 +5,9 @@
 #
 #   test_no_display.sh KVARLET
 #
-# Cases: DISPLAY not set; DISPLAY naming a display no X server serves; and
-# an empty QT_QPA_PLATFORM, which chooses nothing and so changes nothing.
+# Cases: DISPLAY not set; DISPLAY naming a display no X server serves; an
+# empty QT_QPA_PLATFORM, which chooses nothing and so changes nothing; and a
+# Wayland session without Xwayland, where the line says what is missing.
 set -eu
 
 [ $# -eq 1 ] || { echo "usage: $0 KVARLET" >&2; exit 2; }
@@ -56,6 +57,10 @@ expect "DISPLAY=:$unused, no server there" \
     "^kvarlet: cannot connect to the X display \":$unused\"; start it from a graphical session\$" DISPLAY=":$unused"
 expect "DISPLAY=:$unused with an empty QT_QPA_PLATFORM" \
     "^kvarlet: cannot connect to the X display \":$unused\";" DISPLAY=":$unused" QT_QPA_PLATFORM=
+
+expect "a Wayland session without Xwayland" \
+    '^kvarlet: no X display to open \(DISPLAY is not set\); in a Wayland session the program needs Xwayland$' \
+    WAYLAND_DISPLAY=wayland-0
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -11,6 +11,7 @@
 # the commentary (speaker clicked, the stream seen on the sound server).
 # Goal: the program ends within 5 s with status 1 and exactly one line on
 # stderr, "kvarlet: the X display closed".
+# X_SIGNALS ("TERM KILL") and STATES ("idle animating playing") pick cases.
 # Part 2, RUNS_SIG (100) runs of each signal in SIGNALS ("TERM HUP"; INT
 # works too) sent to the program while it plays, in one X session. Goal: it
 # ends within 5 s, killed by that signal (status 128+N), prints nothing, and
@@ -18,7 +19,8 @@
 #
 # Counted per case: statuses, core dumps (statuses 134, 135, 136, 139, and
 # core files: the program runs with `ulimit -c unlimited` in a folder of its
-# own), hangs (the stacks of the first ones are kept: the folder is printed),
+# own; the backtrace of the first core of each case is kept), hangs (the
+# stacks of the first ones are kept; the folder is printed),
 # stderr lines after the X server died or the signal, streams left behind.
 # One private PulseAudio server serves the whole loop; every wait polls with
 # a bound; everything started here is ended on exit.
@@ -30,9 +32,11 @@ exe=${1:-}
 runs_x=${2:-30}
 runs_sig=${3:-100}
 signals=${SIGNALS:-TERM HUP}
+x_signals=${X_SIGNALS:-TERM KILL}
+states=${STATES:-idle animating playing}
 exit_bound=50 # tenths of a second to end in
 expected_line="kvarlet: the X display closed"
-[[ -x $exe ]] || { sed -n '2,26p' "$0" >&2; exit 2; }
+[[ -x $exe ]] || { sed -n '2,29p' "$0" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/stress_lib.sh
@@ -139,8 +143,12 @@ tally() { # case run expected-status expected-line-or-empty
     case $rc in 134 | 135 | 136 | 139) cores[$c]=$((cores[$c] + 1)) ok=0 ;; esac
     for cf in "$work"/cwd/core*; do
         [[ -e $cf ]] || continue
-        rm -f "$cf"
         corefiles[$c]=$((corefiles[$c] + 1))
+        if ((corefiles[$c] == 1)) && command -v gdb >/dev/null; then
+            [[ -n $stacks ]] || stacks=$(mktemp -d /tmp/session_end_stacks.XXXX)
+            timeout 120 gdb -batch -ex 'thread apply all bt' "$exe" "$cf" >"$stacks/$c.run$run.core-bt.txt" 2>&1
+        fi
+        rm -f "$cf"
         ((rc == 134 || rc == 135 || rc == 136 || rc == 139)) || cores[$c]=$((cores[$c] + 1))
         ok=0
     done
@@ -157,8 +165,9 @@ tally() { # case run expected-status expected-line-or-empty
 start_pulse
 
 # --- part 1: the X server goes away ------------------------------------------------
-for sig in TERM KILL; do
-    for state in idle animating playing; do
+((runs_x > 0)) || x_signals=""
+for sig in $x_signals; do
+    for state in $states; do
         c="x-$sig-$state"
         new_case "$c"
         for ((run = 1; run <= runs_x; run++)); do
@@ -235,5 +244,5 @@ for c in "${cases[@]}"; do
     echo "  $c:"
     sort "$work/lines.$c" | uniq -c | sort -rn | head -8 | cut -c1-200 | sed 's/^/    /'
 done
-[[ -z $stacks ]] || echo "stacks of hung processes: $stacks"
+[[ -z $stacks ]] || echo "stacks of hung processes and backtraces of cores: $stacks"
 exit "$fail"

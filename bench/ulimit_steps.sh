@@ -54,7 +54,12 @@ start_x && start_wm openbox && poll 100 wm_announced || { echo "$0: no X session
 
 gone() { ! alive "$app"; }
 shown_or_gone() { gone || main_window_centred "$app"; }
-first_lines() { head -n 3 "$work/err" | cut -c1-160 | paste -sd '|'; }
+# The first lines of stderr and its last, joined by "|".
+first_lines() {
+    local n
+    n=$(wc -l <"$work/err")
+    { head -n 2 "$work/err"; ((n <= 2)) || { ((n == 3)) || echo "..."; tail -n 1 "$work/err"; }; } | cut -c1-160 | paste -sd '|'
+}
 what_shows() {
     local id x y w h out=""
     while read -r id x y w h; do out+="${w}x${h}+$x+$y "; done < <(windows_of "$app")

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -82,6 +83,33 @@ std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
     return probe;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Qt 6.8 and later switch a C or POSIX character type to C.UTF-8 by
+// themselves, with a four-line warning at every start (a desktop launcher
+// or a kiosk session often gives no locale at all). The program's text is
+// UTF-8 throughout, so it asks for C.UTF-8 itself; only the character type
+// changes, every other category stays C.
+void PreferUtf8CharacterType()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value ? value : nullptr;
+    };
+    const char* all = set("LC_ALL");
+    const char* effective = all ? all : set("LC_CTYPE") ? set("LC_CTYPE") : set("LANG") ? set("LANG") : "C";
+    if (std::strcmp(effective, "C") != 0 && std::strcmp(effective, "POSIX") != 0)
+        return;
+    if (all) {
+        // LC_ALL=C overrides every category: the same as C everywhere but
+        // in the character type.
+        for (const char* name : {"LC_ALL", "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME"})
+            unsetenv(name);
+        setenv("LANG", "C", 1);
+    }
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+}
+#endif
+
 } // namespace
 
 TApplication* Application = &applicationObject;
@@ -113,6 +141,9 @@ void TApplication::Initialize()
     QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.kvarlet.Kvarlet"));
     platform::GuardStartUp();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    PreferUtf8CharacterType();
+#endif
     qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
     probe.reset();
     platform::WatchSession();

@@ -14,7 +14,7 @@ TOOLS_BUILD ?= build-tools
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test build run test test-core test-asan package resources bench fuzz install clean
+.PHONY: deps deps-test build run test test-core test-asan test-debian13 package resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -47,6 +47,11 @@ test-asan: deps-test
 	cmake --build $(ASAN_BUILD) --target kv_core kv_gui kv_sound -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
+
+# make test on Debian 13 in a chroot made with debootstrap (kept in
+# build-debian13/), on a clone of the committed HEAD; needs root.
+test-debian13:
+	bash scripts/test-debian13.sh
 
 package:
 	bash scripts/install-deps.sh run package

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Runs `make test` on Debian 13 (trixie) in a chroot, on the committed HEAD:
+# a clean clone of the repository, built and tested as root, the way CI does
+# it on Debian 12. Needs root, debootstrap and Debian's mirror.
+#
+#   scripts/test-debian13.sh [COMMAND...]     (default: make test)
+#
+# The chroot is made once with debootstrap and kept in build-debian13/root
+# (DEBIAN13_DIR to move it); the packages `make test` installs stay in it,
+# so later runs start at the build. The clone is made afresh on every run,
+# in /src/kvarlet inside the chroot. A COMMAND runs there instead of
+# `make test`, e.g. to repeat a few tests:
+#   scripts/test-debian13.sh sh -c 'make deps-test && cmake -S . -B build -G Ninja \
+#       -DKVARLET_TESTS=ON && cmake --build build -j2 && cd build && ctest -R metadata'
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${DEBIAN13_DIR:-$root/build-debian13}
+chroot_dir=$dir/root
+mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+jobs=${JOBS:-$(nproc)}
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=DEBIAN13_DIR,DEBIAN_MIRROR,JOBS "$0" "$@"
+fi
+[ $# -gt 0 ] || set -- make test
+
+in_chroot() {
+    chroot "$chroot_dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+mounted=()
+cleanup() {
+    # Whatever the tests left running in the chroot (a display or sound
+    # server, a bus) holds its mounts.
+    local pid
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$chroot_dir" ]; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+    done
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+bind() {
+    mkdir -p "$chroot_dir$1"
+    mount --bind "$1" "$chroot_dir$1"
+    mounted+=("$chroot_dir$1")
+}
+
+if [ ! -e "$dir/root.done" ]; then
+    command -v debootstrap >/dev/null ||
+        { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap; }
+    rm -rf "$chroot_dir"
+    mkdir -p "$dir"
+    debootstrap --variant=minbase trixie "$chroot_dir" "$mirror"
+    # Packages are installed, never started: the tests start their own servers.
+    printf '#!/bin/sh\nexit 101\n' >"$chroot_dir/usr/sbin/policy-rc.d"
+    chmod 755 "$chroot_dir/usr/sbin/policy-rc.d"
+fi
+cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf" 2>/dev/null || true
+
+bind /proc
+bind /sys
+bind /dev
+bind /dev/pts
+bind /dev/shm
+
+if [ ! -e "$dir/root.done" ]; then
+    in_chroot apt-get update
+    in_chroot apt-get install -y --no-install-recommends make git ca-certificates
+    touch "$dir/root.done"
+fi
+
+# The committed HEAD, not the working tree.
+rm -rf "$chroot_dir/src/kvarlet"
+mkdir -p "$chroot_dir/src"
+git -c safe.directory="$root" clone --quiet --no-local "$root" "$chroot_dir/src/kvarlet"
+echo "test-debian13: $(git -C "$chroot_dir/src/kvarlet" log -1 --format='%h %s') on $(. "$chroot_dir/etc/os-release" && echo "$PRETTY_NAME")"
+in_chroot sh -c 'cd /src/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@"

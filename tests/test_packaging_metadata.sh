@@ -28,11 +28,17 @@ quiet() {
 
 quiet "desktop entry" desktop-file-validate "$packaging/cz.kvarlet.Kvarlet.desktop"
 # Pedantic remarks are listed too; only the upper-case letter in the
-# component id is accepted (the id follows the desktop file's name).
+# component id is accepted (the id follows the desktop file's name). AppStream
+# 1.0 (Debian 13) wants the developer as <developer id=...>, which 0.16
+# (Debian 12) predates and notes as an unknown tag: only there is that accepted.
+before_1_0='^$'
+case $(appstreamcli --version) in
+    *" 0."*) before_1_0='^I: cz.kvarlet.Kvarlet:[0-9]*: unknown-tag developer$' ;;
+esac
 appstream() {
     appstreamcli validate --no-net --pedantic --no-color "$packaging/cz.kvarlet.Kvarlet.metainfo.xml" \
         | grep -v -e '^$' -e '^P: cz.kvarlet.Kvarlet:[0-9]*: cid-contains-uppercase-letter ' \
-            -e '^. Validation was successful' || true
+            -e "$before_1_0" -e '^. Validation was successful' || true
     appstreamcli validate --no-net "$packaging/cz.kvarlet.Kvarlet.metainfo.xml" >/dev/null
 }
 quiet "AppStream metadata" appstream

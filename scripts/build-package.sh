@@ -14,10 +14,20 @@ jobs=${JOBS:-2}
 
 # Debian's hardening flags (fortified functions, full RELRO and immediate
 # binding), as a package built by dpkg-buildpackage would have them; without
-# -g, since the packaged program is stripped anyway.
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed -e 's/^-g / /' -e 's/ -g / /g'; }
+# -g, since the packaged program is stripped anyway; run in the source
+# directory, whose path the compiler then maps to ".".
+flags() { cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed -e 's/^-g / /' -e 's/ -g / /g'; }
+# A reproducible package: every time stamp in it (rcc's in the embedded
+# resources, CPack's in the archives) is the last commit's, unless the
+# caller sets one.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$root" rev-parse --verify -q HEAD >/dev/null 2>&1; then
+    export SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+fi
+# The linker's (full RELRO, immediate binding) for the sound module too.
+ldflags=$(flags LDFLAGS)
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
     -DKVARLET_TESTS=OFF -DKVARLET_BENCH=OFF -DKVARLET_FUZZ=OFF -DKVARLET_SANITIZE=OFF -DKVARLET_TOOLS=OFF
 cmake --build "$dir" -j "$jobs"
 rm -f "$dir"/kvarlet_*.deb

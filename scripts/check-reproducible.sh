@@ -25,8 +25,8 @@ for n in 1 2; do
         || { tail -n 40 "$work/build-$n.log"; echo "the package build $n failed"; exit 1; }
     cp "$(tail -n 1 "$work/build-$n.log")" "$work/$n.deb"
 done
-(cd "$work" && sha256sum 1.deb 2>/dev/null | sed "s/1.deb/$(basename "$(tail -n 1 "$work/build-1.log")") (build 1)/" \
-    && sha256sum 2.deb | sed "s/2.deb/(build 2)/")
+echo "$(basename "$(tail -n 1 "$work/build-1.log")"):"
+(cd "$work" && sha256sum 1.deb 2.deb)
 
 status=0
 if cmp -s "$work/1.deb" "$work/2.deb"; then

@@ -48,7 +48,7 @@ set_bench=(
   fluxbox pulseaudio pulseaudio-utils gdb
 )
 set_fuzz=(
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev    # the default clang's libFuzzer and sanitizer run-times
 )
 
 sets=("$@")

@@ -37,7 +37,9 @@ constexpr int MaxStampReach = 2048;
 
 // The stamp of a shape whose pixels all lie in `reach` (relative to its
 // first point); `draw` draws it on a painter with that point at `origin`.
-template <class F> const ShapeStamp& StampOf(const StampKey& key, const QRect& reach, F&& draw)
+// The temporaries (the area, the drawing lambda) are taken by value: the
+// stamp returned lives in the cache, never in an argument.
+template <class F> const ShapeStamp& StampOf(const StampKey& key, QRect reach, F draw)
 {
     static std::map<StampKey, ShapeStamp> stamps;
     // A step draws the same few shapes as the one before: those are

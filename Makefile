@@ -11,6 +11,8 @@ ASAN_BUILD ?= build-asan
 CORE_BUILD ?= build-core
 PACKAGE_BUILD ?= build-package
 TOOLS_BUILD ?= build-tools
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -69,6 +71,19 @@ resources:
 	/usr/bin/python3 tools/fonts/make_fonts.py resources/fonts    # Debian's fontTools
 	sh tools/commentary/make_commentary.sh resources/sound/SND_KOMENT.wav
 
+# The libFuzzer targets over the core's parsers, built with clang, and the
+# core's tests under the same sanitizers; then each fuzzer runs FUZZ_SECONDS
+# on a corpus of its own in the build tree, seeded from fuzz/corpus/.
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKVARLET_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+	for f in wmf dfm riff; do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$f && \
+		$(FUZZ_BUILD)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
+
 # The benchmarks: one animation step on the offscreen platform, then the
 # start-up, memory and CPU figures in a real X server beside a plain Qt window.
 bench:
@@ -83,4 +98,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD)

@@ -49,6 +49,7 @@ set_bench=(
 )
 set_fuzz=(
   clang libclang-rt-dev    # the default clang's libFuzzer and sanitizer run-times
+  libgtest-dev python3     # the core's tests, built beside the fuzzers
 )
 
 sets=("$@")

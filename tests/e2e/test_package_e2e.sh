@@ -64,6 +64,8 @@ no_lintian_errors() {
     return $rc
 }
 check "lintian finds no error" no_lintian_errors
+# Full RELRO and immediate binding in every ELF file, the sound module too.
+check "every ELF file has GNU_RELRO and BIND_NOW" sh "$src/scripts/check-hardening.sh" "$deb"
 
 # Install ------------------------------------------------------------------------
 installs() {

@@ -18,7 +18,8 @@ Q_LOGGING_CATEGORY(lcSound, "kvarlet.sound", QtWarningMsg)
 
 // A read-only device over samples that stay in the caller's memory, so that
 // playing copies nothing up front. Unbuffered, so pos() is where the next
-// read starts.
+// read starts. The output reads it on a thread of its own, never at the same
+// time as this thread touches it.
 class SpanDevice final : public QIODevice {
 public:
     explicit SpanDevice(std::span<const std::uint8_t> bytes) : bytes_(bytes)
@@ -74,8 +75,8 @@ void releaseAtQuit()
     player().cleanupRegistered = false;
 }
 
-// The sink and the source are Qt objects: they must go before the
-// application object does, whoever forgets to stop the sound.
+// The output's thread reads the source, a Qt object: both must go before
+// the application object does, whoever forgets to stop the sound.
 void registerCleanup()
 {
     Player& p = player();
@@ -114,10 +115,6 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
         qCDebug(lcSound) << "flags" << Qt::hex << fdwSound << "are not offered";
         return FALSE;
     }
-    // The sink runs on the application's event loop.
-    if (QCoreApplication::instance() == nullptr)
-        return FALSE;
-
     // No length comes with the image: its RIFF header gives the only one.
     const auto* image = reinterpret_cast<const std::uint8_t*>(pszSound);
     if (std::memcmp(image, "RIFF", 4) != 0) {

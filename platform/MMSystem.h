@@ -30,12 +30,16 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // play, so the image must stay as it is until the next call. The call passes
 // no length: the RIFF header's size is taken as the image's.
 //
-// Every call first stops the sound that plays. FALSE, with nothing playing,
-// for an image that cannot be read, for no output device (or no sound
-// module to reach one) or one that refuses the format, and for what the
-// program never asks: playing synchronously, looping, files, aliases,
-// resources, SND_NOSTOP. SND_NODEFAULT, SND_NOWAIT
-// and SND_PURGE change nothing. hmod is not used.
+// Every call first stops the sound that plays; stopping never waits for the
+// sound server. FALSE, with nothing playing, for an image that cannot be
+// read, for no sound server (or no sound module to reach one) or one that
+// refuses the format, and for what the program never asks: playing
+// synchronously, looping, files, aliases, resources, SND_NOSTOP.
+// SND_NODEFAULT, SND_NOWAIT and SND_PURGE change nothing. hmod is not used.
+//
+// The first sound connects to the server, and so does the first after the
+// server went away (restarted, say); the call waits for that at most about
+// a second, and a server that has not answered by then counts as none.
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 
 namespace platform {

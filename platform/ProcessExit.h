@@ -3,8 +3,9 @@
 
 namespace platform {
 
-// Call last, after the application object was destroyed; returns code for
-// main to return, or ends the process with it (see ProcessExit.cpp).
+// Call last, after the application object was destroyed: stops the sound,
+// then returns code for main to return, or ends the process by the
+// termination signal that asked for the end (Session.h).
 int EndProcess(int code);
 
 } // namespace platform

@@ -12,14 +12,16 @@ namespace platform {
 
 // Where PlaySoundA sends the samples: the default audio output, which the
 // sound module (SoundModule.h) makes on the first sound, unless a test
-// installs its own. No Qt Multimedia type crosses this interface.
+// installs its own. No libpulse type crosses this interface.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Starts pulling the samples from source, from its first byte. Returns
-    // false, keeping no reference to source, when it cannot play the format.
+    // Starts pulling the samples from source, from its first byte, on any
+    // thread (never while the caller uses source). Returns false, keeping
+    // no reference to source, when it cannot play the format.
     virtual bool start(const core::WaveFormat& format, QIODevice* source) = 0;
-    // Stops playing; when it returns, source is not read any more.
+    // Stops playing at once, without waiting for a device or server; when
+    // it returns, source is not read any more.
     virtual void stop() = 0;
 };
 

@@ -15,7 +15,8 @@ set -euo pipefail
 
 set_run=(
   build-essential cmake ninja-build
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev
+  libpulse-dev       # the sound output, a client of the sound server
   libxcb1-dev        # the start-up probe for an X display
   libx11-dev         # the handler of a broken X connection
   libfontconfig-dev  # the program's font configuration

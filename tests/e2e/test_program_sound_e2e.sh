@@ -108,7 +108,7 @@ mapped() {
     done
     return 1
 }
-sound_libraries='libpulse\|libQt6Multimedia\|kvsound'
+sound_libraries='libpulse\|kvsound'
 
 strip() { import -window root -crop 800x100+240+230 "$1"; }
 
@@ -145,7 +145,7 @@ plays_and_stops_at_exit() {
     # The sound libraries come with the first sound, not at start-up.
     if mapped "$sound_libraries"; then echo "sound libraries loaded at start-up" >&2; return 1; fi
     speaker
-    mapped libQt6Multimedia 50 || { echo "no sound libraries after the click" >&2; return 1; }
+    mapped libpulse 50 || { echo "no sound libraries after the click" >&2; return 1; }
     sleep 3
     close_icon               # quit while the commentary plays
     rc=0

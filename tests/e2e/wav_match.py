@@ -5,11 +5,18 @@ the first seconds of both by level and by correlation.
 
     wav_match.py REFERENCE.wav RECORDING.wav [--seconds 3] [--min-corr 0.9]
                  [--max-level-db 3] [--stopped-after T]
+    wav_match.py REFERENCE.wav RECORDING.wav --heard-at-most T [--min-corr 0.9]
 
 The opening quarter second must match on its own, so a sound that starts
 late or loses its beginning fails. --stopped-after T also checks that the recording falls silent at most
 --latency seconds (default 0.5) after T seconds of the reference were heard,
 and stays silent to its end.
+
+--heard-at-most T is for a sound stopped a moment into it, too short to be
+found as above: the recording must hold sound for at most T seconds from
+the first sample above the noise to the last, and what it holds must be
+the reference's beginning (correlation over up to 0.1 s, aligned on the
+first sample above the noise in each, give or take 10 ms).
 
 Prints what it measured; exits 0 when every check passes, 1 otherwise.
 Both files: PCM WAVE, 16-bit, the same rate; stereo is mixed down. Python's
@@ -79,6 +86,32 @@ def find_start(ref, rec, rate):
     return max(lags, key=lambda lag: dot(probe, rec[lag + loud:lag + loud + win]))
 
 
+NOISE = 32  # -60 dBFS: nothing but rounding noise
+
+
+def heard_briefly(ref, rec, rate, at_most, min_corr):
+    loud = [i for i, v in enumerate(rec) if abs(v) > NOISE]
+    ref_first = next((i for i, v in enumerate(ref) if abs(v) > NOISE), None)
+    if not loud or ref_first is None:
+        print("FAIL: nothing was heard")
+        return 1
+    heard = (loud[-1] - loud[0] + 1) / rate
+    # Aligned on the first sample above the noise, give or take 10 ms.
+    n = min(loud[-1] - loud[0] + 1, rate // 10)
+    guess = loud[0] - ref_first
+    lags = range(max(0, guess - rate // 100), min(len(rec) - n, guess + rate // 100) + 1)
+    corr = max((correlation(ref[:n], rec[lag:lag + n]) for lag in lags), default=0.0)
+    print(f"heard for {heard:.3f} s from {loud[0] / rate:.3f} s of the recording; "
+          f"correlation with the reference's beginning {corr:.4f}")
+    ok = heard <= at_most and corr >= min_corr
+    if heard > at_most:
+        print(f"FAIL: heard for longer than {at_most} s")
+    if corr < min_corr:
+        print(f"FAIL: correlation below {min_corr}")
+    print("PASS" if ok else "FAIL")
+    return 0 if ok else 1
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("reference")
@@ -88,12 +121,15 @@ def main():
     p.add_argument("--max-level-db", type=float, default=3.0)
     p.add_argument("--stopped-after", type=float)
     p.add_argument("--latency", type=float, default=0.5)
+    p.add_argument("--heard-at-most", type=float)
     args = p.parse_args()
 
     ref, rate = read(args.reference)
     rec, rec_rate = read(args.recording)
     if rate != rec_rate:
         sys.exit(f"rates differ: {rate} and {rec_rate}")
+    if args.heard_at_most is not None:
+        return heard_briefly(ref, rec, rate, args.heard_at_most, args.min_corr)
     ok = True
     start = find_start(ref, rec, rate)
     if start is None or rms(rec) == 0:
@@ -129,7 +165,7 @@ def main():
         if not tail:
             print("FAIL: the recording ends before the sound should have stopped")
             ok = False
-        elif peak > 32:  # -60 dBFS: nothing but rounding noise
+        elif peak > NOISE:
             print("FAIL: the sound goes on after it was stopped")
             ok = False
     print("PASS" if ok else "FAIL")

@@ -150,7 +150,7 @@ void TApplication::Initialize()
     // The first active window of the program's marks the end of start-up.
     QObject::connect(qapp_.get(), &QGuiApplication::focusWindowChanged, qapp_.get(), [](QWindow* window) {
         if (window)
-            platform::SessionStarted();
+            platform::ProgramActivated();
     });
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -227,7 +227,7 @@ void TApplication::WatchWindowsAppear()
                 missing = true;
             }
         }
-        const bool started = platform::SessionHasStarted();
+        const bool started = platform::ProgramHasBeenActive();
         if (!missing && !started && mainForm_ && mainForm_->Visible())
             mainForm_->Widget()->activateWindow(); // its activation brings the rest
         if ((!missing && started) || *elapsed >= kGiveUpMs) {

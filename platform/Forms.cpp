@@ -231,7 +231,7 @@ void TForm::SetFocus()
     widget_->activateWindow();
     // Once the program has been active, a request may race a click that
     // the window manager has seen and Qt not yet (see x11::ActivateNow).
-    if (platform::SessionHasStarted())
+    if (platform::ProgramHasBeenActive())
         x11::ActivateNow(widget_);
     if (!widget_->focusWidget())
         FocusFirstControl();
@@ -263,6 +263,7 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         // all, and it would stand black or empty, closed to every click.
         if (!painter.isActive())
             platform::EndWithMessage("kvarlet: too little memory to draw the window\n");
+        platform::WindowsDrawn();
         const QColor background = ToQColor(color_);
         for (const QRect& r : region)
             painter.fillRect(r, background);

@@ -16,6 +16,8 @@
 #include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -28,32 +30,46 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr unsigned kGraceSeconds = 2;
 
 QtMessageHandler g_previousHandler = nullptr;
-// Qt's reports of a platform plugin that did not load, held until start-up
-// ends: dropped when the program ends with its own line for it.
+// Qt's messages until the windows are drawn, held: a start-up that fails
+// ends with the program's one line for it, without Qt's lines that led
+// there; one that succeeds passes them on.
 struct HeldMessage {
     QtMsgType type;
+    QByteArray category;
     QString message;
 };
 std::vector<HeldMessage>* g_held = nullptr;
-std::atomic<bool> g_started{false};
+constexpr std::size_t kHeldAtMost = 100;
+std::atomic<bool> g_drawn{false};
+std::atomic<bool> g_active{false};
 std::atomic<bool> g_ended{false};
 volatile std::sig_atomic_t g_signal = 0;
 int g_signalPipe[2] = {-1, -1};
 
+void PassOnHeldMessages()
+{
+    if (g_held && g_previousHandler)
+        for (const HeldMessage& held : *g_held) {
+            const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+            g_previousHandler(held.type, context, held.message);
+        }
+    delete g_held;
+    g_held = nullptr;
+}
+
+[[noreturn]] void DisplayClosed()
+{
+    EndWithMessage("kvarlet: the X display closed\n");
+}
 
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    // Qt's xcb platform says this, then calls exit(); the exit hook below
-    // says it in the program's own words.
+    // Qt's xcb platform says this just before it calls exit(), whose exit
+    // handlers would destroy windows, accessibility objects and the sound
+    // output after their display is gone, and crash in them.
     if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
-        return;
-    if (!g_started.load()) {
-        if (type != QtFatalMsg && context.category && std::strcmp(context.category, "qt.qpa.plugin") == 0) {
-            if (!g_held)
-                g_held = new std::vector<HeldMessage>;
-            g_held->push_back({type, message});
-            return;
-        }
+        DisplayClosed();
+    if (!g_drawn.load()) {
         // Qt ends a platform plugin that does not load with an abort and
         // advice to reinstall; at start-up that is nearly always too little
         // memory, and reinstalling would not help.
@@ -63,21 +79,22 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         // black and closed to every click and key.
         if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
             EndWithMessage("kvarlet: cannot start: the system refused a new thread (too little memory?)\n");
+        if (type != QtFatalMsg) {
+            if (!g_held)
+                g_held = new std::vector<HeldMessage>;
+            if (g_held->size() < kHeldAtMost)
+                g_held->push_back({type, QByteArray(context.category ? context.category : "default"), message});
+            return;
+        }
     }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
 
 // Runs for an exit() that comes from inside the message loop, which only
-// Qt does: its xcb platform exits when the X connection breaks. The
-// exit handlers would then destroy windows, accessibility objects and the
-// sound output after their display is gone, and crash in them; nothing of
-// them needs an orderly end once the display has gone.
-[[noreturn]] void DisplayClosed()
-{
-    EndWithMessage("kvarlet: the X display closed\n");
-}
-
+// Qt does (its xcb platform, when the X connection breaks, after the
+// warning above). A backstop: exit handlers registered after this one (a
+// library loaded later) have run already.
 void ExitFromInsideQt()
 {
     if (g_ended.load() || !QCoreApplication::instance() || QThread::currentThread()->loopLevel() == 0)
@@ -118,6 +135,19 @@ void EndWithMessage(const char* line)
 
 void GuardStartUp()
 {
+    // Under an address-space limit (ulimit -v) too tight for start-up, the
+    // libraries fail midway, and not all of them cleanly (fontconfig reads
+    // through an allocation that failed). Where a limit is set, the room
+    // start-up takes beyond this point (some 20 MB, measured) is asked for
+    // up front, with a margin, so the program can say so instead.
+    constexpr std::size_t kStartUpNeeds = std::size_t{32} << 20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        void* room = mmap(nullptr, kStartUpNeeds, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (room == MAP_FAILED)
+            EndWithMessage("kvarlet: out of memory: the address-space limit (ulimit -v) is too tight to start\n");
+        munmap(room, kStartUpNeeds);
+    }
     std::set_new_handler([] { EndWithMessage("kvarlet: out of memory\n"); });
     QtMessageHandler previous = qInstallMessageHandler(FilterMessage);
     if (previous != FilterMessage)
@@ -163,22 +193,22 @@ void WatchSession()
     }
 }
 
-void SessionStarted()
+void WindowsDrawn()
 {
-    if (g_started.exchange(true))
+    if (g_drawn.exchange(true))
         return;
-    if (g_held && g_previousHandler) {
-        const QMessageLogContext context(nullptr, 0, nullptr, "qt.qpa.plugin");
-        for (const HeldMessage& held : *g_held)
-            g_previousHandler(held.type, context, held.message);
-    }
-    delete g_held;
-    g_held = nullptr;
+    PassOnHeldMessages();
 }
 
-bool SessionHasStarted()
+
+void ProgramActivated()
 {
-    return g_started.load();
+    g_active = true;
+}
+
+bool ProgramHasBeenActive()
+{
+    return g_active.load();
 }
 
 int TerminationSignal()
@@ -189,6 +219,7 @@ int TerminationSignal()
 void ProgramEnded()
 {
     g_ended = true;
+    PassOnHeldMessages();
     if (const int signal = g_signal) {
         std::fflush(nullptr);
         std::signal(signal, SIG_DFL);

@@ -22,10 +22,14 @@ void GuardStartUp();
 // window system ending the process from inside Qt.
 void WatchSession();
 
-// Tells the watch that the program's windows are up (one of them is
-// active); failures before that point are failures to start.
-void SessionStarted();
-bool SessionHasStarted();
+// Tells the watch that a window of the program's has been drawn: failures
+// before that point are failures to start, and Qt's messages held until
+// then are passed on.
+void WindowsDrawn();
+
+// Tells that one of the program's windows has been active, and asks it.
+void ProgramActivated();
+bool ProgramHasBeenActive();
 
 // The termination signal that asked the program to end, or 0.
 int TerminationSignal();

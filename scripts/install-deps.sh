@@ -50,7 +50,7 @@ set_bench=(
 )
 set_fuzz=(
   clang libclang-rt-dev    # the default clang's libFuzzer and sanitizer run-times
-  libgtest-dev python3     # the core's tests, built beside the fuzzers
+  libgtest-dev python3 locales    # the core's tests, built beside the fuzzers
 )
 
 sets=("$@")

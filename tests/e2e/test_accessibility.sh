@@ -17,18 +17,10 @@ kvarlet=$1
 dump=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/program_locale.sh"
+. "$here/processes.sh"
 dir=$(mktemp -d)
 xvfb="" bus="" launcher="" registry="" app=""
 
-stop() { # pid...: TERM, then KILL what is still there after 3 s
-    for pid in "$@"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-    for pid in "$@"; do
-        [ -n "$pid" ] || continue
-        i=0
-        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-}
 cleanup() {
     stop "$app" "$registry" "$launcher"
     "$here/pulse_null_sink.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
@@ -37,22 +29,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-
-# Whether the process runs (an ended child that is not yet waited for
-# still answers kill -0).
-running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z' "/proc/$1/stat"; }
-
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    n=$1
-    shift
-    i=0
-    while ! "$@" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -lt "$n" ] || return 1
-        sleep 0.1
-    done
-}
 
 # A real X server, whatever the caller chose (ctest may set offscreen).
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS

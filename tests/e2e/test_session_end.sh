@@ -20,35 +20,13 @@ kvarlet=$1
 lossy_wm=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/program_locale.sh"
+. "$here/processes.sh"
 dir=$(mktemp -d)
 xvfb="" wm="" app=""
 
-stop() { # pid...: TERM, then KILL what is still there after 3 s
-    for pid in "$@"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-    for pid in "$@"; do
-        [ -n "$pid" ] || continue
-        i=0
-        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-}
 end_session() { stop "$app" "$wm" "$xvfb"; app="" wm="" xvfb=""; }
 trap 'end_session; rm -rf "$dir"' EXIT
 trap 'exit 1' INT TERM
-
-running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z' "/proc/$1/stat"; }
-
-wait_for() { # TENTHS CMD...: polls CMD for up to TENTHS tenths of a second
-    n=$1
-    shift
-    i=0
-    while ! "$@" >/dev/null 2>&1; do
-        i=$((i + 1))
-        [ $i -lt "$n" ] || return 1
-        sleep 0.1
-    done
-}
 
 # A real X server, whatever the caller chose (ctest may set offscreen); no
 # session bus, so that none is autolaunched for the display.

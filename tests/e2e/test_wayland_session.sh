@@ -22,36 +22,17 @@ set -eu
 [ $# -ge 1 ] || { echo "usage: $0 KVARLET [SCREENSHOT_DIR]" >&2; exit 2; }
 kvarlet=$1
 shots=${2:-.}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/processes.sh"
 dir=$(mktemp -d)
 xvfb="" bus="" mutter="" holder="" app="" spy=""
 
-stop() { # pid...: TERM, then KILL what is still there after 3 s
-    for pid in "$@"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-    for pid in "$@"; do
-        [ -n "$pid" ] || continue
-        i=0
-        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-}
 cleanup() {
     stop "$spy" "$app" "$holder" "$mutter" "$bus" "$xvfb"
     rm -rf "$dir"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    n=$1
-    shift
-    i=0
-    while ! "$@" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -lt "$n" ] || return 1
-        sleep 0.1
-    done
-}
 
 skip() {
     for out in 1 2; do
@@ -95,9 +76,6 @@ DISPLAY=$screen MUTTER_DEBUG_DUMMY_MODE_SPECS=${W}x$H \
     sh -c 'echo $$ >"$1.pid"; env >"$1.tmp" && mv "$1.tmp" "$1"; exec sleep 600' sh "$dir/session.env" \
     >"$dir/mutter.log" 2>&1 &
 mutter=$!
-# Whether the process runs (an ended child that is not yet waited for
-# still answers kill -0).
-running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z' "/proc/$1/stat"; }
 session_up_or_gone() { [ -s "$dir/session.env" ] || ! running "$mutter"; }
 wait_for 200 session_up_or_gone || true
 if [ ! -s "$dir/session.env" ]; then

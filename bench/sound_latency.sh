@@ -8,7 +8,8 @@
 #   bench/sound_latency.sh [BUILD_DIR [RUNS]]
 #
 # BUILD_DIR (default: build) must be configured with -DKVARLET_BENCH=ON and
-# hold sound_latency. Runs RUNS (5) processes, each on a fresh server.
+# hold sound_latency. Runs RUNS (5) processes on one server, which each of
+# them restarts once.
 set -euo pipefail
 export LC_ALL=C
 

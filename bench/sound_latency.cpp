@@ -71,7 +71,8 @@ int run(int argc, char** argv)
     const long rssBefore = residentKb();
     double first = 0;
     if (!timed(image.constData(), first)) {
-        std::fprintf(stderr, "PlaySoundA returned FALSE on the first call\n");
+        // With no server, how long the program is held finding that out.
+        std::fprintf(stderr, "PlaySoundA returned FALSE on the first call, after %.2f ms\n", first);
         return 2;
     }
     const long rssAtReturn = residentKb();

@@ -129,7 +129,7 @@ TEST_F(PlaySound, RefusesWhatItCannotPlayAndPlaysNothing)
 {
     const Bytes good = testImage();
     Bytes noData = good;
-    std::memcpy(noData.data() + kDataOffset - 8, "dat?", 4);
+    noData[kDataOffset - 5] = '?'; // the data chunk's id "data" becomes "dat?"
     Bytes riffTooSmall = good; // the RIFF size ends inside the data chunk
     riffTooSmall[4] = std::uint8_t(kDataOffset);
     riffTooSmall[5] = 0;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages of the named sets, and only those that are
+# Installs the Debian 12 or 13 packages of the named sets, and only those that are
 # not installed yet. Run as root or through sudo.
 #
 #   scripts/install-deps.sh SET...    (no SET: all of them)

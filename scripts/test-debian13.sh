@@ -24,6 +24,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 [ $# -gt 0 ] || set -- make test
 
+# A run that was killed may have left its binds: never delete through them.
+if grep -q " $chroot_dir/" /proc/mounts; then
+    echo "test-debian13: still mounted under $chroot_dir (a run going on, or a killed one; unmount it then):" >&2
+    grep " $chroot_dir/" /proc/mounts | cut -d' ' -f2 >&2
+    exit 1
+fi
+
 in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \

@@ -102,7 +102,9 @@ void PreferUtf8CharacterType()
     if (all) {
         // LC_ALL=C overrides every category: the same as C everywhere but
         // in the character type.
-        for (const char* name : {"LC_ALL", "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME"})
+        for (const char* name : {"LC_ALL", "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                                 "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+                                 "LC_IDENTIFICATION"})
             unsetenv(name);
         setenv("LANG", "C", 1);
     }

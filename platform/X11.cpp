@@ -140,7 +140,7 @@ void ActivateNow(QWidget* widget)
     static const xcb_atom_t activeWindow = [connection] {
         xcb_intern_atom_reply_t* reply
             = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
         return atom;
     }();

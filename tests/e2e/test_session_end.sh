@@ -104,15 +104,21 @@ check() { # NAME CONDITION-TEXT: counts the case from $ok
     fi
 }
 
-# display_goes STATE SIGNAL: the X server is killed with SIGNAL.
-display_goes() {
+# session_in CASE STATE: a new session with the program in STATE (idle or
+# animating); fails, counting CASE as failed, where its window never came.
+session_in() {
     start_server
     start_openbox
     start_program
     if ! wait_for 150 main_window; then
-        ok=no; check "X server $2 while $1" "the main window did not appear"; end_session; return
+        ok=no; check "$1" "the main window did not appear"; end_session; return 1
     fi
-    [ "$1" = animating ] && animate "$(main_window)"
+    [ "$2" != animating ] || animate "$(main_window)"
+}
+
+# display_goes STATE SIGNAL: the X server is killed with SIGNAL.
+display_goes() {
+    session_in "X server $2 while $1" "$1" || return 0
     kill "-$2" "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     xvfb=""
@@ -127,13 +133,7 @@ display_goes() {
 
 # signalled STATE SIGNAL NUMBER: the program gets SIGNAL.
 signalled() {
-    start_server
-    start_openbox
-    start_program
-    if ! wait_for 150 main_window; then
-        ok=no; check "$2 while $1" "the main window did not appear"; end_session; return
-    fi
-    [ "$1" = animating ] && animate "$(main_window)"
+    session_in "$2 while $1" "$1" || return 0
     kill "-$2" "$app"
     wait_end
     ok=no

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -93,6 +94,22 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 QPushButton* TButton::button() const
 {
     return static_cast<QPushButton*>(widget_.data());
+}
+
+bool TButton::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+{
+    // A focused button is pressed with Enter as well as Space, as on the
+    // desktop the design comes from. Qt presses it with Enter only as a
+    // dialog's auto-default button, which would also change its look.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && !key->isAutoRepeat() && button()->isEnabled()) {
+            button()->click();
+            return true;
+        }
+    }
+    return TWinControl::WidgetEvent(event, base);
 }
 
 void TButton::TextChanged()

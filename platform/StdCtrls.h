@@ -36,6 +36,7 @@ class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* AOwner);
     void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
+    bool WidgetEvent(QEvent* event, const std::function<bool()>& base) override;
 
 protected:
     void TextChanged() override;

@@ -174,6 +174,24 @@ TEST(Application, HandlerExceptionsAreShownAndTheProgramGoesOn)
     g_handlerExceptions.clear();
 }
 
+TEST(Button, FocusedIsPressedByReturnEnterAndSpaceButNotByOtherKeys)
+{
+    auto form = Probe("  object btnA: TButton\n    OnClick = btnAClick\n  end\n");
+    int clicks = 0;
+    form->btnA->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    form->btnA->Widget()->setFocus();
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; int clicks; } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Enter, Qt::KeypadModifier, 1}, {Qt::Key_Space, Qt::NoModifier, 1},
+        {Qt::Key_Return, Qt::ShiftModifier, 0}, {Qt::Key_A, Qt::NoModifier, 0},
+    };
+    for (const auto& c : cases) {
+        clicks = 0;
+        QTest::keyClick(form->btnA->Widget(), c.key, c.modifiers);
+        EXPECT_EQ(clicks, c.clicks) << "key " << c.key << " modifiers " << c.modifiers.toInt();
+    }
+}
+
 TEST(Label, SizesItselfToItsTextAndFillsUnlessTransparent)
 {
     auto form = Probe("  object lblA: TLabel\n    Left = 10\n    Top = 10\n    Width = 99\n    Height = 99\n    Caption = 'Rychlost v'\n"

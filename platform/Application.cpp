@@ -219,8 +219,7 @@ void TApplication::WatchWindowsAppear()
     constexpr int kGiveUpMs = 30000;
     auto* timer = new QTimer(qapp_.get());
     timer->setSingleShot(true);
-    auto elapsed = std::make_shared<int>(kFirstCheckMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, elapsed] {
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, elapsed = kFirstCheckMs]() mutable {
         bool missing = false;
         for (int i = 0; i < ComponentCount(); ++i) {
             auto* form = dynamic_cast<TForm*>(Components(i));
@@ -232,11 +231,11 @@ void TApplication::WatchWindowsAppear()
         const bool started = platform::ProgramHasBeenActive();
         if (!missing && !started && mainForm_ && mainForm_->Visible())
             mainForm_->Widget()->activateWindow(); // its activation brings the rest
-        if ((!missing && started) || *elapsed >= kGiveUpMs) {
+        if ((!missing && started) || elapsed >= kGiveUpMs) {
             timer->deleteLater();
             return;
         }
-        *elapsed += kCheckEveryMs;
+        elapsed += kCheckEveryMs;
         timer->start(kCheckEveryMs);
     });
     timer->start(kFirstCheckMs);

@@ -99,8 +99,9 @@ void ExitFromInsideQt()
 {
     if (g_ended.load() || !QCoreApplication::instance() || QThread::currentThread()->loopLevel() == 0)
         return;
-    EndWithMessage(x11::ConnectionBroken() ? "kvarlet: the X display closed\n"
-                                   : "kvarlet: the window system ended the program\n");
+    if (x11::ConnectionBroken())
+        DisplayClosed();
+    EndWithMessage("kvarlet: the window system ended the program\n");
 }
 
 void OnTerminationSignal(int signal)
@@ -195,7 +196,8 @@ void WatchSession()
 
 void WindowsDrawn()
 {
-    if (g_drawn.exchange(true))
+    // Called at every paint of a form: the usual answer costs one load.
+    if (g_drawn.load(std::memory_order_relaxed) || g_drawn.exchange(true))
         return;
     PassOnHeldMessages();
 }
@@ -209,11 +211,6 @@ void ProgramActivated()
 bool ProgramHasBeenActive()
 {
     return g_active.load();
-}
-
-int TerminationSignal()
-{
-    return g_signal;
 }
 
 void ProgramEnded()

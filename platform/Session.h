@@ -31,9 +31,6 @@ void WindowsDrawn();
 void ProgramActivated();
 bool ProgramHasBeenActive();
 
-// The termination signal that asked the program to end, or 0.
-int TerminationSignal();
-
 // The program's own objects are gone: whatever exits from here on is the
 // ordinary end. With a termination signal pending, the process then ends
 // by that signal's default action, so its parent sees the usual status.

@@ -67,11 +67,11 @@ public:
     bool start(const core::WaveFormat& format, QIODevice* source) override
     {
         stop();
-        pa_sample_spec spec{};
-        spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-        spec.rate = format.sampleRate;
-        spec.channels = static_cast<std::uint8_t>(format.channels);
-        if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || !pa_sample_spec_valid(&spec)) {
+        pa_sample_spec sample{};
+        sample.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+        sample.rate = format.sampleRate;
+        sample.channels = static_cast<std::uint8_t>(format.channels);
+        if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || !pa_sample_spec_valid(&sample)) {
             qCDebug(lcSound) << "no sample format for" << format.channels << "channel(s) of" << format.bitsPerSample
                              << "bits at" << format.sampleRate << "Hz";
             return false;
@@ -86,7 +86,7 @@ public:
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!connect(deadline))
                 return false;
-            if (openStream(spec, source, deadline))
+            if (openStream(sample, source, deadline))
                 return true;
             if (pa_context_get_state(context_) == PA_CONTEXT_READY)
                 return false; // the server refused the stream itself
@@ -176,20 +176,20 @@ private:
         return true;
     }
 
-    bool openStream(const pa_sample_spec& spec, QIODevice* source, pa_usec_t deadline)
+    bool openStream(const pa_sample_spec& sample, QIODevice* source, pa_usec_t deadline)
     {
-        stream_ = pa_stream_new(context_, "Kvarlet", &spec, nullptr);
+        stream_ = pa_stream_new(context_, "Kvarlet", &sample, nullptr);
         if (stream_ == nullptr) {
             qCDebug(lcSound) << "no stream:" << pa_strerror(pa_context_errno(context_));
             return false;
         }
         source_ = source;
-        frameBytes_ = pa_frame_size(&spec);
+        frameBytes_ = pa_frame_size(&sample);
         pa_stream_set_state_callback(stream_, onStreamState, this);
         pa_stream_set_write_callback(stream_, onWritable, this);
         pa_buffer_attr attr;
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBuffered, &spec));
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBuffered, &sample));
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);

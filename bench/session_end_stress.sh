@@ -49,7 +49,6 @@ app=""
 mkdir -p "$work/cwd"
 
 cleanup() {
-    stop_group "$app"
     stress_cleanup
     "$pulse_sh" stop "$work/pulse" >/dev/null 2>&1 || true
     rm -rf "$work"
@@ -162,6 +161,15 @@ tally() { # case run expected-status expected-line-or-empty
     ((ok)) || echo "$c run $run: status $rc after ${ms} ms, stderr after: ${after:-(none)}" | head -3 >&2
 }
 
+# missed_window CASE RUN: counts a run whose main window never came, and
+# ends the program.
+missed_window() {
+    echo "$1 run $2: no main window; stderr: $(head -3 "$work/err")" >&2
+    missed[$1]=$((missed[$1] + 1))
+    stop_group "$app"
+    app=""
+}
+
 start_pulse
 
 # --- part 1: the X server goes away ------------------------------------------------
@@ -177,10 +185,7 @@ for sig in $x_signals; do
                 continue
             fi
             if ! start_program; then
-                echo "$c run $run: no main window; stderr: $(head -3 "$work/err")" >&2
-                missed[$c]=$((missed[$c] + 1))
-                stop_group "$app"
-                app=""
+                missed_window "$c" "$run"
                 stop_x
                 continue
             fi
@@ -204,10 +209,7 @@ if ((runs_sig > 0)); then
         new_case "$c"
         for ((run = 1; run <= runs_sig; run++)); do
             if ! start_program; then
-                echo "$c run $run: no main window; stderr: $(head -3 "$work/err")" >&2
-                missed[$c]=$((missed[$c] + 1))
-                stop_group "$app"
-                app=""
+                missed_window "$c" "$run"
                 continue
             fi
             prepare playing || missed[$c]=$((missed[$c] + 1))

@@ -134,6 +134,8 @@ program_env() {
     unset QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 }
 
+# Ends the program under test (`app`, if the caller has one running) and the X session.
 stress_cleanup() {
+    stop_group "${app:-}"
     stop_x
 }

@@ -40,7 +40,6 @@ app=""
 mkdir -p "$work/cwd"
 
 cleanup() {
-    stop_group "$app"
     stress_cleanup
     rm -rf "$work"
 }

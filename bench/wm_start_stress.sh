@@ -45,7 +45,6 @@ kept=""
 app=""
 
 cleanup() {
-    stop_group "$app"
     stress_cleanup
     rm -rf "$work"
 }
@@ -128,8 +127,8 @@ one_start() { # wm case
 declare -A misses
 fail=0
 summary=()
-for spec in "openbox $runs_openbox" "$other_wm $runs_other"; do
-    read -r wm_name runs <<<"$spec"
+for pair in "openbox $runs_openbox" "$other_wm $runs_other"; do
+    read -r wm_name runs <<<"$pair"
     ((runs > 0)) || continue
     command -v "$wm_name" >/dev/null || { echo "missing $wm_name (scripts/install-deps.sh bench)" >&2; exit 2; }
     misses[$wm_name]=0

@@ -5,6 +5,8 @@
 #include "platform/Font.h"
 #include "platform/FontSetup.h"
 #include "platform/Graphics.h"
+#include "platform/ScaledText.h"
+#include "platform/ScreenScaling.h"
 #include "platform/Session.h"
 #include "platform/X11.h"
 
@@ -133,10 +135,9 @@ void TApplication::Initialize()
 {
     if (qapp_)
         return;
-    // The window keeps its pixel layout at any resolution.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Held until Qt has its own connection (see x11::DisplayProbe).
     auto probe = ChooseX11UnlessPlatformChosen();
+    platform::ChooseScreenScaling(probe ? probe->ResourceDpi() : 0);
     platform::FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the
     // windows to the installed desktop entry.
@@ -155,7 +156,7 @@ void TApplication::Initialize()
             platform::ProgramActivated();
     });
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(platform::CreateWidgetStyle());
     // The icon's two sizes, decoded when the program was built, else read as
     // PNG from the program image: no MIME database for a file name.
     QIcon icon;

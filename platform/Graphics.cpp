@@ -54,13 +54,28 @@ QImage DecodeImage(std::span<const std::uint8_t> bytes, const char* format, cons
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// Unscaled where the sizes match: the fast path of every repaint.
-void DrawImage(QPainter& painter, const QRect& dest, const QImage& image)
+enum class Pixels { Picture, Drawn };
+
+// Unscaled where the sizes match: the fast path of every repaint. In a
+// scaled window a picture is smoothed; what the program drew pixel by
+// pixel keeps its pixels as square blocks at a whole factor (its lines and
+// arrows would come out the same drawn at the finer resolution) and is
+// smoothed between, so that its lines keep one width.
+void DrawImage(QPainter& painter, const QRect& dest, const QImage& image, Pixels pixels)
 {
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool scaled = device.type() >= QTransform::TxScale && scale != 1;
+    const bool smoothBefore = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (scaled)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              pixels == Pixels::Picture || scale != std::floor(scale));
     if (dest.size() == image.size())
         painter.drawImage(dest.topLeft(), image);
     else
         painter.drawImage(dest, image);
+    if (scaled)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
 }
 
 } // namespace
@@ -161,7 +176,7 @@ std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> bytes)
 void TBitmap::Draw(QPainter& painter, const QRect& dest) const
 {
     EndPainting();
-    DrawImage(painter, dest, image_);
+    DrawImage(painter, dest, image_, canvas_ ? Pixels::Drawn : Pixels::Picture);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const
@@ -363,7 +378,7 @@ std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(std::span<const std::uint8_t> 
 
 void TJPEGImage::Draw(QPainter& painter, const QRect& dest) const
 {
-    DrawImage(painter, dest, image_);
+    DrawImage(painter, dest, image_, Pixels::Picture);
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const

@@ -123,17 +123,23 @@ void TMetafile::Draw(QPainter& painter, const QRect& dest) const
 {
     if (dest.isEmpty())
         return;
-    // On a plain device at whole-pixel offsets the drawing comes out the
-    // same at any position, so it is played once per size and blitted; the
-    // boat is redrawn on every animation step.
+    // At whole device pixels the drawing comes out the same at any
+    // position, so it is played once per size and scale and blitted; the
+    // boat is redrawn on every animation step. In a scaled window it is
+    // played at the device's resolution, so its lines stay sharp.
     const QTransform device = painter.deviceTransform();
-    if (device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
-        && device.dy() == std::floor(device.dy())) {
-        if (cache_.size() != dest.size()) {
-            cache_ = QImage(dest.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = device.m11();
+    const QPointF at = device.map(QPointF(dest.topLeft()));
+    const QSizeF deviceSize = QSizeF(dest.size()) * scale;
+    const auto whole = [](qreal v) { return v == std::floor(v); };
+    if (device.type() <= QTransform::TxScale && scale > 0 && device.m22() == scale && whole(at.x()) && whole(at.y())
+        && whole(deviceSize.width()) && whole(deviceSize.height())) {
+        if (cache_.size() != deviceSize.toSize() || cache_.devicePixelRatio() != scale) {
+            cache_ = QImage(deviceSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+            cache_.setDevicePixelRatio(scale);
             cache_.fill(Qt::transparent);
             QPainter p(&cache_);
-            Play(p, cache_.rect());
+            Play(p, QRect(QPoint(0, 0), dest.size()));
         }
         painter.drawImage(dest.topLeft(), cache_);
         return;

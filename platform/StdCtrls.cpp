@@ -1,6 +1,7 @@
 #include "platform/StdCtrls.h"
 
 #include "platform/HostWidget.h"
+#include "platform/ScaledText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -69,7 +70,7 @@ void TLabel::Paint(QPainter& painter)
         painter.fillRect(r, ToQColor(color_));
     painter.setFont(font_.ToQFont());
     painter.setPen(ToQColor(font_.Color()));
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
+    platform::DrawText(painter, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
 }
 
 void TLabel::SetProperty(const core::DfmProperty& p, LoadContext& ctx)

@@ -7,8 +7,11 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with Qt's names.
 #include <X11/Xlib.h>
@@ -45,6 +48,51 @@ DisplayProbe::~DisplayProbe()
 bool DisplayProbe::Reachable() const
 {
     return xcb_connection_has_error(connection_) == 0;
+}
+
+int DisplayProbe::ResourceDpi() const
+{
+    if (!Reachable())
+        return 0;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    if (!screen)
+        return 0;
+    // The resources are a few kilobytes; 64 KB is far beyond any desktop's.
+    const auto cookie = xcb_get_property(connection_, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    if (!reply)
+        return 0;
+    const std::string_view text(static_cast<const char*>(xcb_get_property_value(reply)),
+                                static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    const int dpi = XftDpiOf(text);
+    std::free(reply);
+    return dpi;
+}
+
+int XftDpiOf(std::string_view resources)
+{
+    int dpi = 0;
+    while (!resources.empty()) {
+        const std::size_t end = std::min(resources.find('\n'), resources.size());
+        std::string_view line = resources.substr(0, end);
+        resources.remove_prefix(std::min(end + 1, resources.size()));
+        constexpr std::string_view name = "Xft.dpi:";
+        if (!line.starts_with(name))
+            continue;
+        line.remove_prefix(name.size());
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        while (!line.empty() && blank(line.front()))
+            line.remove_prefix(1);
+        while (!line.empty() && blank(line.back()))
+            line.remove_suffix(1);
+        // A later line overrides an earlier one, as in any resource database;
+        // a value that is not a whole number is ignored, as Qt ignores it.
+        int value = 0;
+        const auto [next, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+        if (error == std::errc() && next == line.data() + line.size() && value > 0)
+            dpi = value;
+    }
+    return dpi;
 }
 
 // Sets the native window's background to the colour; false where the

@@ -9,7 +9,12 @@ class QColor;
 class QWidget;
 struct xcb_connection_t;
 
+#include <string_view>
+
 namespace x11 {
+
+// The Xft.dpi of a resource database's text (RESOURCE_MANAGER); 0 if none.
+int XftDpiOf(std::string_view resources);
 
 // A connection to the X server at a display name, held only while it
 // lives. The server resets when its last client leaves, and while it
@@ -24,6 +29,9 @@ public:
     DisplayProbe& operator=(const DisplayProbe&) = delete;
     // Whether the server answered.
     bool Reachable() const;
+    // The resolution the desktop set in the server's resources (Xft.dpi),
+    // read as Qt's xcb platform reads it: a whole number, else 0.
+    int ResourceDpi() const;
 
 private:
     xcb_connection_t* connection_;

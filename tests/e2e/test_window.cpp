@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -224,16 +226,16 @@ struct WindowInfo {
     QRect rect;
 };
 
-// An X server of our own (Xvfb 1280×1024×24), optionally with openbox.
+// An X server of our own (Xvfb, 1280×1024×24 unless told), optionally with openbox.
 class XSession {
 public:
     // `dpi` goes into the server's resources as Xft.dpi, which Qt reads as
     // the screen's pixels per inch.
-    explicit XSession(bool withWindowManager, int dpi = 96)
+    explicit XSession(bool withWindowManager, int dpi = 96, QSize screen = kScreen.size())
     {
         if (!dir_.isValid())
             throw std::runtime_error("no temporary directory");
-        StartServer();
+        StartServer(screen);
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
         // The program runs in its users' locale, as LANG names it (Program
@@ -270,6 +272,8 @@ public:
     }
 
     const QProcessEnvironment& Env() const { return env_; }
+    // A variable for the programs started in this session from now on.
+    void SetVariable(const QString& name, const QString& value) { env_.insert(name, value); }
     QString Dir() const { return dir_.path(); }
 
     ToolResult Tool(const QString& program, const QStringList& args) const
@@ -321,7 +325,7 @@ public:
     QString ActiveWindow() const { return Xdotool({"getactivewindow"}).out; }
 
 private:
-    void StartServer()
+    void StartServer(QSize screen)
     {
         // -displayfd lets the server pick a free display number and report
         // it once it accepts connections. -wr gives the root window a white
@@ -329,7 +333,8 @@ private:
         // uncovered does not pass for black.
         QProcess& p = server_.Process();
         p.setStandardErrorFile(dir_.filePath("xvfb.log"));
-        p.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp", "-wr"});
+        const QString size = QString("%1x%2x24").arg(screen.width()).arg(screen.height());
+        p.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-noreset", "-nolisten", "tcp", "-wr"});
         QByteArray number;
         QElapsedTimer clock;
         clock.start();
@@ -448,13 +453,13 @@ public:
         return windows;
     }
 
-    // The 800×600 main window, once it is visible.
-    std::optional<WindowInfo> WaitForMainWindow()
+    // The main window (800×600 unless scaled), once it is visible.
+    std::optional<WindowInfo> WaitForMainWindow(QSize size = kMainRect.size())
     {
         std::optional<WindowInfo> found;
         WaitUntil([&] {
             for (const WindowInfo& w : VisibleWindows())
-                if (w.rect.size() == kMainRect.size())
+                if (w.rect.size() == size)
                     found = w;
             return found.has_value() || !Running();
         });
@@ -764,6 +769,141 @@ TEST_F(RealWindow, At120PpiWindowKeepsItsSizeWhileBoatAndAxisNumbersGrow)
         << Describe(at96.axisNumber) << " at 96 ppi, " << Describe(at120.axisNumber) << " at 120";
 
     EXPECT_TRUE(at96.storedFontText == at120.storedFontText) << "labels with stored pixel fonts changed";
+}
+
+
+// ---- High density ----------------------------------------------------------
+
+// The window as a screen of one density shows it, in screen pixels.
+struct DensityLook {
+    std::string problems;
+    QRect window;
+    QImage pixels;
+};
+
+// A screen large enough for the scaled window; `scaleFactor` is the user's
+// own QT_SCALE_FACTOR, if any.
+const QSize kLargeScreen(2560, 1600);
+
+DensityLook LookAtDensity(int dpi, QSize windowSize, const char* scaleFactor = nullptr)
+{
+    XSession session(true, dpi, kLargeScreen);
+    if (scaleFactor)
+        session.SetVariable("QT_SCALE_FACTOR", scaleFactor);
+    Program program(session, g_program);
+    DensityLook look;
+    const std::optional<WindowInfo> main = program.WaitForMainWindow(windowSize);
+    if (!main) {
+        look.problems = "no window of the expected size";
+        return look;
+    }
+    look.window = main->rect;
+    // Until the window is drawn: its background at a plain point, scaled.
+    const QPoint plain = main->rect.topLeft() + kPlainPoints[4] * windowSize.width() / kMainRect.width();
+    QImage shot;
+    WaitUntilSteady([&] {
+        shot = session.Screenshot();
+        return !shot.isNull() && shot.pixel(plain) == kWindowColour;
+    });
+    if (shot.isNull()) {
+        look.problems = "no screenshot";
+        return look;
+    }
+    look.pixels = shot.copy(main->rect);
+    look.pixels.save(QString("window_%1dpi%2.png").arg(dpi).arg(scaleFactor ? QString("_x") + scaleFactor : QString()));
+    return look;
+}
+
+// Each 2×2 block of pixels averaged into one: the 2× window as a 1×
+// screen would show it.
+QImage HalveByAveraging(const QImage& image)
+{
+    QImage half(image.width() / 2, image.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x) {
+            int r = 0, g = 0, b = 0;
+            for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                const QRgb c = image.pixel(2 * x + d.x(), 2 * y + d.y());
+                r += qRed(c), g += qGreen(c), b += qBlue(c);
+            }
+            half.setPixel(x, y, qRgb((r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
+        }
+    return half;
+}
+
+// The share of pixels, in per mille, whose colour differs by more than a
+// quarter of the range in some channel, comparing `a` with `b` moved by
+// `shift` (over the part both cover).
+double DifferentPerMille(const QImage& a, const QImage& b, QPoint shift = {})
+{
+    const QRect common = QRect(QPoint(0, 0), a.size()) & QRect(shift, b.size());
+    int different = 0;
+    for (int y = common.top(); y <= common.bottom(); ++y)
+        for (int x = common.left(); x <= common.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x - shift.x(), y - shift.y());
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            different += d > 64;
+        }
+    return 1000.0 * different / (common.width() * common.height());
+}
+
+// Whether the velocity axis's numbers at the top and bottom read "50" and
+// "-50": left of the panel (window x 0..35 at 96 dpi) "-50" has the ink of
+// "50" and a minus before it, and nothing reaches the window's left edge.
+std::string MinusSignProblems(const DensityLook& look)
+{
+    const double f = look.pixels.width() / double(kMainRect.width());
+    const auto area = [f](int top, int bottom) { return QRect(0, int(top * f), int(36 * f), int((bottom - top) * f)); };
+    const QRect fifty = InkBox(look.pixels, area(185, 240), kWindowColour);
+    const QRect minusFifty = InkBox(look.pixels, area(420, 470), kWindowColour);
+    std::ostringstream problems;
+    if (!fifty.isValid() || !minusFifty.isValid())
+        return "no axis numbers";
+    if (minusFifty.left() == 0 || fifty.left() == 0)
+        problems << "an axis number is cut off at the window's left edge; ";
+    // The minus is at least a fifth as wide as the two digits.
+    if (minusFifty.width() < fifty.width() * 6 / 5)
+        problems << "\"-50\" is " << minusFifty.width() << " px wide and \"50\" " << fifty.width() << ": no minus sign; ";
+    return problems.str();
+}
+
+// Case: densities from 96 to 192 dpi, and a user's own scale factor. Up
+// to 120 dpi the window keeps its pixels; from 144 dpi it is drawn as at
+// 96 and scaled by dpi/96, centred; QT_SCALE_FACTOR multiplies.
+TEST_F(RealWindow, FromHighDensityOnTheWindowIsScaledWholeAndCentred)
+{
+    struct Case {
+        int dpi;
+        const char* scaleFactor;
+        QSize window;
+    };
+    const Case cases[] = {{96, nullptr, {800, 600}},   {120, nullptr, {800, 600}}, {144, nullptr, {1200, 900}},
+                          {192, nullptr, {1600, 1200}}, {96, "2", {1600, 1200}}};
+    QImage at96;
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.dpi) + " dpi" + (c.scaleFactor ? std::string(" QT_SCALE_FACTOR=") + c.scaleFactor : "");
+        const DensityLook look = LookAtDensity(c.dpi, c.window, c.scaleFactor);
+        ASSERT_EQ(look.problems, "") << name;
+        const QRect centred(QPoint((kLargeScreen.width() - c.window.width()) / 2, (kLargeScreen.height() - c.window.height()) / 2), c.window);
+        EXPECT_EQ(Describe(look.window), Describe(centred)) << name;
+        EXPECT_EQ(MinusSignProblems(look), "") << name;
+        if (c.dpi == 96 && !c.scaleFactor)
+            at96 = look.pixels;
+        if (c.window.width() != 2 * kMainRect.width() || at96.isNull())
+            continue;
+        // Twice the size: averaged back down it is the 96-dpi window, but
+        // for the edges of text and lines drawn at the finer resolution.
+        // The same window one pixel off differs many times more.
+        const QImage halved = HalveByAveraging(look.pixels);
+        halved.save(QString::fromStdString("halved_" + std::to_string(c.dpi) + ".png"));
+        const double same = DifferentPerMille(halved, at96);
+        const double shiftedX = DifferentPerMille(halved, at96, {1, 0});
+        const double shiftedY = DifferentPerMille(halved, at96, {0, 1});
+        std::printf("%s: %.2f per mille of the pixels differ from 96 dpi; moved by a pixel %.2f and %.2f\n", name.c_str(), same, shiftedX, shiftedY);
+        EXPECT_LT(same, 5.0) << name;
+        EXPECT_GT(std::min(shiftedX, shiftedY), 5.0) << name << ": the measure cannot see a pixel's shift";
+    }
 }
 
 } // namespace

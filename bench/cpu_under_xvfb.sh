@@ -6,7 +6,11 @@
 # same size. The programs run one after the other, ROUNDS times
 # interleaved; the medians are printed.
 #
-#   bench/cpu_under_xvfb.sh [BUILD_DIR] [ROUNDS] [RUN_S] [IDLE_S]
+#   [DPIS="96 192"] bench/cpu_under_xvfb.sh [BUILD_DIR] [ROUNDS] [RUN_S] [IDLE_S]
+#
+# DPIS lists the screen densities (Xft.dpi) kvarlet is measured at, each
+# in every round (from 144 dpi its window is scaled by dpi/96); with more
+# than one, the screen is 2560x1600, large enough for the scaled window.
 #
 # BUILD_DIR (default: build) must hold kvarlet and bench/idle_window, i.e.
 # be configured with -DKVARLET_BENCH=ON and built. ROUNDS defaults to 3,
@@ -26,9 +30,11 @@ idle_s=${4:-20}
 kvarlet=$build/kvarlet
 idle_window=$build/bench/idle_window
 
+dpis=(${DPIS:-96})
+((${#dpis[@]} == 1)) || SCREEN=${SCREEN:-2560x1600}
 . "$(dirname "$0")/xsession.sh"
 bench_programs "$kvarlet" "$idle_window"
-bench_tools xdotool import
+bench_tools xdotool import xrdb
 start_xsession
 export XDG_RUNTIME_DIR=$work
 
@@ -91,18 +97,25 @@ window_of() {
     return 1
 }
 
-# The boat, the band and the strip: they change only while a run goes on.
-motion_area() { import -window root -crop "800x140+$X+$((Y + 37))" rgb:- | md5sum; }
+# The scale of kvarlet's window at a density, in hundredths.
+scale_at() { (($1 >= 144)) && echo $(($1 * 100 / 96)) || echo 100; }
+# A window point at 96 dpi, on the screen: at X Y.
+at() { echo $((X + $1 * scale / 100)) $((Y + $2 * scale / 100)); }
 
-# One round: kvarlet idle, then running; the plain window idle. Appends
-# the figures of kvarlet idle, kvarlet running and the X server during the
-# run to $work/kvarlet, of the window idle and the X server beside it to
-# $work/qt (each as scheduler and tick figures).
-round() {
+# The boat, the band and the strip: they change only while a run goes on.
+motion_area() { import -window root -crop "$((800 * scale / 100))x$((140 * scale / 100))+$(at 0 37 | tr ' ' +)" rgb:- | md5sum; }
+
+# One round of kvarlet at the density DPI: idle, then running. Appends the
+# figures of kvarlet idle, kvarlet running and the X server during the run
+# to $work/kvarlet-DPI (each as scheduler and tick figures).
+kvarlet_round() {
+    local dpi=$1 scale kv main idle run
+    scale=$(scale_at "$dpi")
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge -
     "$kvarlet" >"$work/kvarlet.log" 2>&1 &
-    local kv=$! main idle run qt window
+    kv=$!
     pids+=("$kv")
-    main=$(window_of "$kv" 800x600)
+    main=$(window_of "$kv" "$((800 * scale / 100))x$((600 * scale / 100))")
     eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y of the client area
     sleep 1 # let start-up finish
     idle=$(cpu_shares "$idle_s" "$kv")
@@ -110,22 +123,29 @@ round() {
     # v0 = 20 km/h: click the v0 slider's thumb, press End; the slowest
     # animation speed: click the speed slider, press Home; then "Start".
     # A run then lasts about six minutes, longer than the measurement.
-    xdotool mousemove --sync $((X + 91)) $((Y + 553)) click 1
+    xdotool mousemove --sync $(at 91 553) click 1
     xdotool key End
-    xdotool mousemove --sync $((X + 716)) $((Y + 30)) click 1
+    xdotool mousemove --sync $(at 716 30) click 1
     xdotool key Home
     local before
     before=$(motion_area)
-    xdotool mousemove --sync $((X + 728)) $((Y + 508)) click 1
+    xdotool mousemove --sync $(at 728 508) click 1
     # Away from the controls, so no hover effect is measured.
-    xdotool mousemove --sync $((X + 400)) $((Y + 300))
+    xdotool mousemove --sync $(at 400 300)
     sleep 1
     run=$(cpu_shares "$run_s" "$kv" "$xvfb")
     [[ $(motion_area) != "$before" ]] || { echo "the animation did not run" >&2; exit 1; }
     kill "$kv"; wait "$kv" 2>/dev/null || true
     unset 'pids[-1]'
-    echo "$idle $run" >>"$work/kvarlet"
+    echo "$idle $run" >>"$work/kvarlet-$dpi"
+}
 
+# One round: kvarlet at each density, then the plain window idle, whose
+# figures and the X server's beside it go to $work/qt.
+round() {
+    local dpi qt window
+    for dpi in "${dpis[@]}"; do kvarlet_round "$dpi"; done
+    echo "Xft.dpi: ${dpis[0]}" | xrdb -nocpp -merge -
     "$idle_window" >"$work/idle_window.log" 2>&1 &
     qt=$!
     pids+=("$qt")
@@ -137,15 +157,23 @@ round() {
     echo "$window" >>"$work/qt"
 }
 
-: >"$work/kvarlet"; : >"$work/qt"
+for dpi in "${dpis[@]}"; do : >"$work/kvarlet-$dpi"; done
+: >"$work/qt"
 for ((r = 0; r < rounds; r++)); do round; done
 
 median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 echo "CPU time as a fraction of one core, median of $rounds interleaved rounds"
 echo "(scheduler's count; in brackets utime + stime, sampled at the tick):"
 both() { echo "$(median "$1" "$2") ($(median "$1" "$(($2 + 1))"))"; }
-echo "  kvarlet, idle (${idle_s} s):                        $(both "$work/kvarlet" 1)"
-echo "  kvarlet, running at the slowest speed (${run_s} s): $(both "$work/kvarlet" 3)"
-echo "  X server during that run:                      $(both "$work/kvarlet" 5)"
+for dpi in "${dpis[@]}"; do
+    ((${#dpis[@]} == 1)) || echo " at $dpi dpi:"
+    echo "  kvarlet, idle (${idle_s} s):                        $(both "$work/kvarlet-$dpi" 1)"
+    echo "  kvarlet, running at the slowest speed (${run_s} s): $(both "$work/kvarlet-$dpi" 3)"
+    echo "  X server during that run:                      $(both "$work/kvarlet-$dpi" 5)"
+done
 echo "  plain Qt window, idle (${idle_s} s):                $(both "$work/qt" 1)"
 echo "  X server beside the idle Qt window:            $(both "$work/qt" 3)"
+echo " min/median/max while running, per density (scheduler's count):"
+for dpi in "${dpis[@]}"; do
+    echo "  $dpi dpi: $(cut -d' ' -f3 "$work/kvarlet-$dpi" | sort -g | awk '{ v[NR] = $1 } END { printf "%.4f / %.4f / %.4f", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }')"
+done

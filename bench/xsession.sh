@@ -5,6 +5,8 @@
 # (the server's pid), and offers wait_for CMD... (polls CMD for up to 15 s).
 #
 #   bench_programs KVARLET IDLE_WINDOW; bench_tools TOOL...; start_xsession
+#
+# SCREEN (default 1280x1024) is the server's screen size.
 
 bench_programs() {
     local f
@@ -41,7 +43,7 @@ cleanup_xsession() {
 trap cleanup_xsession EXIT
 
 start_xsession() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     xvfb=$!
     wait_for grep -q . "$work/display"

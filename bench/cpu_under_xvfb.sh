@@ -6,11 +6,14 @@
 # same size. The programs run one after the other, ROUNDS times
 # interleaved; the medians are printed.
 #
-#   [DPIS="96 192"] bench/cpu_under_xvfb.sh [BUILD_DIR] [ROUNDS] [RUN_S] [IDLE_S]
+#   [DPIS="96 192"] [SPEED=middle] bench/cpu_under_xvfb.sh [BUILD_DIR] [ROUNDS] [RUN_S] [IDLE_S]
 #
 # DPIS lists the screen densities (Xft.dpi) kvarlet is measured at, each
 # in every round (from 144 dpi its window is scaled by dpi/96); with more
 # than one, the screen is 2560x1600, large enough for the scaled window.
+# SPEED=middle runs at the middle animation speed instead, ten times the
+# model time a step (a run then lasts about 37 s: keep RUN_S under 35); the
+# fastest ends in 4 s.
 #
 # BUILD_DIR (default: build) must hold kvarlet and bench/idle_window, i.e.
 # be configured with -DKVARLET_BENCH=ON and built. ROUNDS defaults to 3,
@@ -127,6 +130,7 @@ kvarlet_round() {
     xdotool key End
     xdotool mousemove --sync $(at 716 30) click 1
     xdotool key Home
+    [[ ${SPEED:-slowest} != middle ]] || xdotool key Right
     local before
     before=$(motion_area)
     xdotool mousemove --sync $(at 728 508) click 1
@@ -168,7 +172,7 @@ both() { echo "$(median "$1" "$2") ($(median "$1" "$(($2 + 1))"))"; }
 for dpi in "${dpis[@]}"; do
     ((${#dpis[@]} == 1)) || echo " at $dpi dpi:"
     echo "  kvarlet, idle (${idle_s} s):                        $(both "$work/kvarlet-$dpi" 1)"
-    echo "  kvarlet, running at the slowest speed (${run_s} s): $(both "$work/kvarlet-$dpi" 3)"
+    echo "  kvarlet, running at the ${SPEED:-slowest} speed (${run_s} s): $(both "$work/kvarlet-$dpi" 3)"
     echo "  X server during that run:                      $(both "$work/kvarlet-$dpi" 5)"
 done
 echo "  plain Qt window, idle (${idle_s} s):                $(both "$work/qt" 1)"

@@ -152,7 +152,10 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QTransform outer = painter.transform();
-    const double outerScale = std::hypot(outer.m11(), outer.m12());
+    // Pen widths are device pixels: the device's own scale counts (an
+    // image drawn at twice the resolution), not only the painter's.
+    const QTransform device = painter.deviceTransform();
+    const double outerScale = std::hypot(device.m11(), device.m12());
 
     // Per window: the mapping onto dest and the pixel width of one unit.
     struct Mapping {

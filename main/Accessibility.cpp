@@ -59,3 +59,24 @@ void TfrmMain::AnnounceVelocity()
 {
     platform::AnnounceText(lblVakt);
 }
+
+namespace {
+
+String VelocityWords(const TLabel* velocity)
+{
+    return "Okamžitá rychlost " + velocity->Caption();
+}
+
+} // namespace
+
+void TfrmMain::AnnouncePause()
+{
+    // The caption says what the focused button does now; the velocity is
+    // where the run stands.
+    platform::Announce(this, btnPauza->Caption() + ", " + VelocityWords(lblVakt));
+}
+
+void TfrmMain::DescribeFinalVelocity(bool shown)
+{
+    platform::SetDescription(btnStart, shown ? VelocityWords(lblVakt) : String());
+}

@@ -33,9 +33,13 @@ void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
     PlaceBoat(s);
 
     if (motion::BoatHasLeft(imgLod->Left(), imgLod->Width(), Width())) {
+        // Read with Start, where the focus goes: one utterance for the end
+        // of the run and its result.
+        DescribeFinalVelocity(true);
         SetControlsIdle(true);
         lblVakt->SetVisible(true);
         AnnounceVelocity();
+        btnStart->SetFocus();
     }
 
     elapsed = motion::NextTime(elapsed, dt);

@@ -90,9 +90,12 @@ public:
 
 private:
     // Names, roles and values for a screen reader; the velocity said again
-    // where a run stops.
+    // where a run stops; the pause button's new caption with the velocity;
+    // the final velocity read with Start while it is on show.
     void DescribeForScreenReader();
     void AnnounceVelocity();
+    void AnnouncePause();
+    void DescribeFinalVelocity(bool shown);
     void LoadCommentary();
     void FreeCommentary();
     void StartTraces();

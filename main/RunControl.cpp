@@ -38,6 +38,7 @@ void TfrmMain::btnStartClick(TObject* /*Sender*/)
     StartTraces();
     btnPauza->SetCaption("Pauza");
     SetControlsIdle(false);
+    DescribeFinalVelocity(false);
 }
 
 void TfrmMain::btnPauzaClick(TObject* /*Sender*/)
@@ -50,6 +51,7 @@ void TfrmMain::btnPauzaClick(TObject* /*Sender*/)
         btnPauza->SetCaption("Pauza");
         tmrMain->SetEnabled(true);
     }
+    AnnouncePause();
 }
 
 void TfrmMain::btnResetClick(TObject* /*Sender*/)
@@ -57,6 +59,7 @@ void TfrmMain::btnResetClick(TObject* /*Sender*/)
     SetControlsIdle(true);
     PlaceBoat(0.0);
     lblVakt->SetCaption("?? km/h");
+    DescribeFinalVelocity(false);
 }
 
 void TfrmMain::trbRychlostChange(TObject* /*Sender*/)
@@ -68,10 +71,20 @@ void TfrmMain::trbRychlostChange(TObject* /*Sender*/)
 
 void TfrmMain::SetControlsIdle(bool idle)
 {
+    // The keyboard focus goes where the next action is: from Start to
+    // Pauza, and back when the run stops. The button being disabled lets
+    // go of it first, or it would pass through Znovu on the way.
+    TButton* const from = idle ? btnPauza : btnStart;
+    TButton* const to = idle ? btnStart : btnPauza;
+    const bool moveFocus = from->Focused();
+    if (moveFocus)
+        from->DropFocus();
     trbV->SetEnabled(idle);
     trbA->SetEnabled(idle);
     btnStart->SetEnabled(idle);
     lblVakt->SetVisible(!idle);
     btnPauza->SetEnabled(!idle);
     tmrMain->SetEnabled(!idle);
+    if (moveFocus)
+        to->SetFocus();
 }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -241,6 +242,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        if (IsBackdrop())
+            return {};
         if (TWinControl* control = ControlOf(widget())) {
             if (t == QAccessible::Name && !control->AccessibleName.empty())
                 return Q(control->AccessibleName);
@@ -254,6 +257,8 @@ public:
         TWinControl* control = ControlOf(widget());
         if (!control)
             return QAccessible::Client;
+        if (IsBackdrop())
+            return QAccessible::Whitespace;
         if (dynamic_cast<TForm*>(control))
             return QAccessible::Window;
         return QtRole(RoleOf(control), QAccessible::Client);
@@ -277,6 +282,15 @@ public:
     }
 
 private:
+    // A borderless maximised form is the backdrop behind the program's
+    // windows: unnamed and of a role screen readers pass over, so that they
+    // neither present it as a second window of the program's title nor
+    // announce it when it is activated on its way to hand the activation on.
+    bool IsBackdrop() const
+    {
+        auto* form = dynamic_cast<TForm*>(ControlOf(widget()));
+        return form && form->BorderStyle() == bsNone && form->WindowState() == wsMaximized;
+    }
     bool IsButton() const
     {
         TWinControl* control = ControlOf(widget());
@@ -297,12 +311,63 @@ private:
     }
 };
 
+// The read-only text of an object that has no caret and no selection; the
+// text itself comes from the class that uses it.
+class ReadOnlyText : public QAccessibleTextInterface {
+public:
+    virtual QString Content() const = 0;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString content = Content();
+        const int size = static_cast<int>(content.size());
+        end = (end < 0 || end > size) ? size : end;
+        start = std::clamp(start, 0, end);
+        return content.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Content().size()); }
+    // Every character stands where the whole object does: a review of the
+    // window's lines places the text by these rectangles.
+    QRect characterRect(int) const override { return Bounds(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    virtual QRect Bounds() const = 0;
+};
+
 // A slider: named by the program, and its value read in the program's
 // words. Qt's bridge of this version passes no value text to AT-SPI, so
-// the words are the description as well.
-class SliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+// the words are the description as well. Its text is its name with the
+// words: what a screen reader's review of the window's lines reads for it
+// (without a text it reads only the role and a bare number).
+class SliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface, public ReadOnlyText {
 public:
     explicit SliderAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Slider) {}
+
+    QString Content() const override
+    {
+        const TTrackBar* bar = Bar();
+        if (!bar)
+            return {};
+        const QString name = text(QAccessible::Name);
+        const QString words = ContentOf(bar);
+        return name.isEmpty() ? words : name + QLatin1Char(' ') + words;
+    }
+    QRect Bounds() const override { return rect(); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -318,6 +383,8 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -376,6 +443,147 @@ void ReportText(TControl* control, bool again)
     }
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Where a message is said from on a Qt without announcement events: a
+// notification, which Orca speaks as it starts to show, in a status bar,
+// which spares the role word ("notification") before the message. Neither
+// is among the window's children, so neither stands in the window's
+// contents nor in a review of its lines; they name the window as parent.
+class Notice final : public QAccessibleInterface {
+public:
+    Notice(QAccessible::Role role, Notice* inner) : role_(role), inner_(inner)
+    {
+        if (inner_)
+            inner_->outer_ = this;
+    }
+
+    QString message;
+    bool shown = false;
+    QPointer<QWidget> about;
+
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Window() ? Window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        if (outer_)
+            return outer_;
+        return Window() ? QAccessible::queryAccessibleInterface(Window()) : nullptr;
+    }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? inner_ : nullptr; }
+    int childCount() const override { return inner_ ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child == inner_ ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString& said = outer_ ? message : inner_->message;
+        return t == QAccessible::Name ? said : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return role_; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !shown;
+        return state;
+    }
+
+private:
+    QWidget* Window() const
+    {
+        const Notice* bar = outer_ ? outer_ : this;
+        return bar->about ? bar->about->window() : nullptr;
+    }
+    QAccessible::Role role_;
+    Notice* inner_;
+    Notice* outer_ = nullptr;
+};
+
+void Say(QWidget* window, const QString& message)
+{
+    // On the heap and never freed, like the table of the windowless
+    // controls: the bus may ask for them until the very end.
+    static Notice* const note = [] {
+        auto* inner = new Notice(QAccessible::Notification, nullptr);
+        auto* bar = new Notice(QAccessible::StatusBar, inner);
+        QAccessible::registerAccessibleInterface(inner);
+        QAccessible::registerAccessibleInterface(bar);
+        return inner;
+    }();
+    auto* bar = static_cast<Notice*>(note->parent());
+    if (note->shown) {
+        note->shown = false;
+        QAccessibleEvent hidden(note, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+    }
+    bar->about = window;
+    note->message = message;
+    note->shown = true;
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+#else
+void Say(QWidget* window, const QString& message)
+{
+    QAccessibleAnnouncementEvent event(window, message);
+    QAccessible::updateAccessibility(&event);
+}
+#endif
+
+// The sliders whose change of description is still to be told: Orca fails
+// on a description change of the object it presents (Qt's bridge of this
+// version sends the object in place of the new text), so the change of a
+// focused slider is told once the focus has left it. Told it must be:
+// screen readers keep a description until they hear of a change.
+std::vector<QPointer<QWidget>>& UntoldDescriptions()
+{
+    static auto* untold = new std::vector<QPointer<QWidget>>;
+    return *untold;
+}
+
+void TellDescription(QWidget* widget)
+{
+    QAccessibleEvent described(widget, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
+
+// A slider the keyboard moves says its value in the program's words; the
+// bare number Qt would send as well is left out, as it would only be cut
+// off by the words.
+bool SaysItsValue(QObject* object)
+{
+    auto* bar = dynamic_cast<TTrackBar*>(ControlOf(object));
+    return bar && bar->AccessibleText && bar->Widget() && bar->Widget()->hasFocus();
+}
+
+// Sees every accessibility event before Qt's bridge does.
+void Filter(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::ValueChanged && SaysItsValue(event->object()))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&Filter);
+    if (event->type() == QAccessible::Focus && !UntoldDescriptions().empty()) {
+        // Copied out first: telling runs this filter again.
+        std::vector<QPointer<QWidget>> told;
+        auto& untold = UntoldDescriptions();
+        std::erase_if(untold, [&](const QPointer<QWidget>& widget) {
+            if (widget == event->object())
+                return false;
+            told.push_back(widget);
+            return true;
+        });
+        for (const QPointer<QWidget>& widget : told)
+            if (widget)
+                TellDescription(widget);
+    }
+}
+
 class Observer final : public AccessibilityObserver {
 public:
     void CaptionChanged(TControl* control) override { ReportText(control, false); }
@@ -384,8 +592,15 @@ public:
         auto* windowed = dynamic_cast<TWinControl*>(control);
         if (!windowed || !windowed->Widget() || !QAccessible::isActive())
             return;
-        QAccessibleEvent described(windowed->Widget(), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&described);
+        QWidget* widget = windowed->Widget();
+        if (!SaysItsValue(widget)) {
+            TellDescription(widget);
+            return;
+        }
+        auto& untold = UntoldDescriptions();
+        if (std::find(untold.begin(), untold.end(), widget) == untold.end())
+            untold.emplace_back(widget);
+        Say(widget->window(), ContentOf(control));
     }
     void StateChanged(TControl* control) override
     {
@@ -422,6 +637,7 @@ void InstallAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(&Factory);
+    QAccessible::installUpdateHandler(&Filter);
     // Never freed, like the table above.
     SetAccessibilityObserver(new Observer);
 }
@@ -430,6 +646,29 @@ void AnnounceText(TControl* control)
 {
     if (control)
         ReportText(control, true);
+}
+
+void Announce(TWinControl* window, const String& message)
+{
+    if (window && window->Widget() && QAccessible::isActive())
+        Say(window->Widget()->window(), Q(message));
+}
+
+void SetDescription(TControl* control, const String& description)
+{
+    if (!control || control->AccessibleDescription == description)
+        return;
+    control->AccessibleDescription = description;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        // Qt's own interfaces (the buttons') read the widget's description.
+        if (QWidget* widget = windowed->Widget())
+            widget->setAccessibleDescription(Q(description));
+        return;
+    }
+    if (QAccessible::isActive()) {
+        QAccessibleEvent described(InterfaceFor(static_cast<TGraphicControl*>(control)), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
 }
 
 } // namespace platform

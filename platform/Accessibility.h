@@ -21,4 +21,13 @@ void InstallAccessibility();
 // changed: for a value that matters at that moment (a pause, an end).
 void AnnounceText(TControl* control);
 
+// Has a screen reader say a short message now, without moving the focus:
+// what changed where the user works (a run paused, a slider's new value
+// in its unit). The window is the one the message is about.
+void Announce(TWinControl* window, const String& message);
+
+// Sets the description a screen reader reads after a control's name and
+// role when the control gets the focus, and tells it of the change.
+void SetDescription(TControl* control, const String& description);
+
 } // namespace platform

@@ -159,6 +159,10 @@ public:
     bool TabStop = true;
     bool Focused() const;
     virtual void SetFocus();
+    // Lets go of the keyboard focus without handing it on: disabling a
+    // focused control hands it to the next one, which a screen reader
+    // would announce on the way to where the focus is going next.
+    void DropFocus();
 
     // The controls whose parent this is, in creation order.
     const std::vector<TControl*>& Controls() const { return controls_; }

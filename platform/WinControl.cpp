@@ -181,6 +181,12 @@ void TWinControl::SetFocus()
         widget_->setFocus(Qt::OtherFocusReason);
 }
 
+void TWinControl::DropFocus()
+{
+    if (widget_)
+        widget_->clearFocus();
+}
+
 TGraphicControl* TWinControl::GraphicControlAt(const QPoint& pos) const
 {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {

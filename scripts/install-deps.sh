@@ -32,6 +32,9 @@ set_test=(
   pulseaudio pulseaudio-utils sox python3
   # screen-reader test on a real AT-SPI bus (tests/e2e/test_accessibility.sh)
   dbus at-spi2-core python3-pyatspi
+  # the same with the screen reader Orca, its voice the dummy output module
+  # (tests/e2e/test_orca.sh)
+  orca speech-dispatcher
   # a GNOME Wayland session with Xwayland (tests/e2e/test_wayland_session.sh)
   mutter xwayland qt6-wayland
   # the package test builds, checks and installs the package

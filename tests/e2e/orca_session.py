@@ -1,0 +1,257 @@
+#!/usr/bin/python3
+"""Drives the running program with keys alone while Orca listens, and
+checks what Orca spoke, as its debug log lists it ("SPEECH OUTPUT: '...'").
+
+    orca_session.py --pid PID --log ORCA_LOG [--transcript FILE] [--explore KEY...]
+
+Run by test_orca.sh, which starts the display, the buses, speech-dispatcher,
+Orca and the program. The last step clicks the close icon through Orca's
+flat review; the caller checks that the program ends. Exit code 0 when
+every check passed. --explore presses the given keys and prints what Orca
+said after each, without checks.
+"""
+import argparse
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+WAIT_S = 20      # generous, for a loaded machine; every wait ends early
+QUIET_S = 0.6    # Orca has said all it will about a key once silent this long
+
+# "SPEECH OUTPUT: 'text'" and then the voice: "{...}", "[{...}]" or " voice=... {...}".
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?[\[{]")
+
+
+class Orca:
+    """What Orca has said so far, read from its debug log as it grows."""
+
+    def __init__(self, path):
+        self.log = open(path, encoding="utf-8", errors="replace")
+        self.heard = []
+        self.last_growth = time.monotonic()
+
+    def read(self):
+        grew = False
+        for line in self.log.readlines():
+            match = SPEECH.search(line)
+            if match:
+                self.heard.append(match.group(1))
+                grew = True
+        if grew:
+            self.last_growth = time.monotonic()
+
+    def wait_quiet(self, quiet=QUIET_S, limit=WAIT_S):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            time.sleep(0.1)
+            self.read()
+            if time.monotonic() - self.last_growth >= quiet:
+                return
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--delay", "80", name], check=True, timeout=20)
+
+
+def find_window(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            for window in app:
+                if window is not None and window.childCount > 0:
+                    return window
+    return None
+
+
+def wait_until(condition, seconds=WAIT_S):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            if condition():
+                return True
+        except Exception:  # the tree may be changing under us
+            pass
+        time.sleep(0.1)
+    return False
+
+
+def sink_inputs():
+    out = subprocess.run(["pactl", "list", "short", "sink-inputs"], capture_output=True, text=True, timeout=10)
+    return [line for line in out.stdout.splitlines() if line.strip()]
+
+
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("ok: " if ok else "FAILED: ") + name + ("" if ok or not detail else "  (" + detail + ")"))
+    if not ok:
+        failures.append(name)
+    return ok
+
+
+class Session:
+    """Keys pressed, what Orca said after each, and the checks on it."""
+
+    def __init__(self, orca):
+        self.orca = orca
+        self.record = []  # (keys, utterances)
+
+    def heard_since(self, mark):
+        return self.orca.heard[mark:]
+
+    def press(self, keys, *expected, absent=None, name=None, quiet=QUIET_S):
+        """Presses the keys; passes when Orca said each expected pattern,
+        in this order, and nothing that matches absent."""
+        mark = len(self.orca.heard)
+        for k in keys.split():
+            key(k)
+
+        def said():
+            self.orca.read()
+            heard = self.heard_since(mark)
+            i = 0
+            for pattern in expected:
+                while i < len(heard) and not re.search(pattern, heard[i]):
+                    i += 1
+                if i == len(heard):
+                    return False
+                i += 1
+            return True
+
+        ok = wait_until(said)
+        self.orca.wait_quiet(quiet)
+        heard = self.heard_since(mark)
+        self.record.append((keys, heard))
+        if absent:
+            ok = ok and not any(re.search(absent, h) for h in heard)
+        if expected:
+            check(name or "%s: Orca says %s" % (keys, " / ".join(expected)), ok, "heard %r" % heard)
+        return heard
+
+    def review_until(self, keys, pattern, limit, name):
+        """Steps flat review with the keys until Orca says the pattern."""
+        for _ in range(limit):
+            heard = self.press(keys, quiet=1.0)
+            if any(re.search(pattern, h) for h in heard):
+                return check(name, True)
+        return check(name, False, "not heard within %d steps" % limit)
+
+
+def run(session, pid):
+    press = session.press
+    # Tab round the window: every stop says its name, role and value.
+    press("Tab", r"^Zrychlení a posunovač 0", r"^0 km/h²")
+    press("Tab", r"^Start tlačítko")
+    press("Tab", r"^Znovu tlačítko", name="Tab passes over the disabled Pauza to Znovu")
+    press("Tab", r"^Rychlost animace posunovač 1", r"^střední")
+    # The slowest animation, so that a run is paused well before its end.
+    press("Left", r"^pomalá\.?$", name="the animation speed changes with its word")
+    press("Tab", r"^Rychlost v0 posunovač 0", r"^0 km/h")
+    press("End", r"^20 km/h\.?$", name="v0 changes with its unit")
+    press("Left", r"^19 km/h\.?$", name="v0 changes step by step with its unit")
+    press("Tab", r"^Zrychlení a posunovač 0")
+    press("Home", r"^-20 km/h²\.?$", name="a changes with its unit")
+    press("Page_Up", r"^-18 km/h²\.?$")
+    press("Tab", r"^Start tlačítko")
+    press("space", r"^Pauza tlačítko", name="after Start the focus is on Pauza, and Orca says so")
+    heard = press("space", r"^Pokračovat, Okamžitá rychlost -?\d+ km/h",
+                  name="the pause says the new caption and the velocity")
+    paused = [h for h in heard if h.startswith("Pokračovat, ")]
+    heard = press("space", r"^Pauza, Okamžitá rychlost -?\d+ km/h",
+                  name="continuing says the new caption and the velocity")
+    continued = [h for h in heard if h.startswith("Pauza, ")]
+    check("continuing says the velocity the run was paused at",
+          paused and continued and paused[-1].split(", ", 1)[1] == continued[-1].split(", ", 1)[1],
+          "%r, %r" % (paused, continued))
+    # The run goes on silently: no flood of velocities.
+    mark = len(session.orca.heard)
+    time.sleep(2)
+    session.orca.read()
+    check("nothing is said while the run goes on", not session.heard_since(mark), repr(session.heard_since(mark)))
+    press("Tab", r"^Znovu tlačítko")
+    press("space")
+    press("shift+Tab", r"^Start tlačítko", absent="Okamžitá rychlost",
+          name="after Znovu during a run, Start is enabled and reads no velocity")
+
+    # A fast run to its end.
+    press("Tab", r"^Znovu tlačítko")
+    press("Tab", r"^Rychlost animace posunovač 0", r"^pomalá")
+    press("Right Right", r"^rychlá\.?$")
+    press("Tab", r"^Rychlost v0 posunovač 19", r"^19 km/h")
+    press("End", r"^20 km/h")
+    press("Tab", r"^Zrychlení a posunovač -18", r"^-18 km/h²")
+    press("End", r"^20 km/h²")
+    press("Tab", r"^Start tlačítko")
+    session.press("space", r"^Pauza tlačítko", r"^Start tlačítko", r"^Okamžitá rychlost -?\d+ km/h",
+                  name="at the end of the run the focus goes to Start and Orca says the final velocity")
+    press("Tab", r"^Znovu tlačítko")
+    press("space")
+    press("shift+Tab", r"^Start tlačítko", absent="Okamžitá rychlost",
+          name="after Znovu the final velocity is no longer read with Start")
+    press("Tab", r"^Znovu tlačítko")
+
+    # Flat review, from the top of the window: each slider with its name,
+    # then the speaker and the close icon, clicked where they are.
+    press("Insert+KP_Home", quiet=1.0)
+    session.review_until("KP_Page_Up", r"Rychlost v0 20 km/h", 25, "flat review reads the slider v0 with its name")
+    press("Insert+KP_Home", quiet=1.0)
+    if session.review_until("KP_Page_Up", r"Přehrát komentář", 25, "flat review reaches the speaker"):
+        session.review_until("KP_Right", r"^Přehrát", 15, "flat review stops on the speaker")
+        before = len(sink_inputs())
+        press("KP_Divide", quiet=1.0)
+        check("a click on the speaker through flat review plays the commentary",
+              wait_until(lambda: len(sink_inputs()) > before), "sink inputs: %s" % sink_inputs())
+    press("Insert+KP_Home", quiet=1.0)
+    if session.review_until("KP_Page_Up", r"Zavřít", 25, "flat review reaches the close icon"):
+        session.review_until("KP_Right", r"^Zavřít", 15, "flat review stops on the close icon")
+        press("KP_Divide", quiet=1.0)
+
+
+def write_transcript(path, session):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("| Keys | Orca says |\n|---|---|\n")
+        for keys, heard in session.record:
+            said = " / ".join("“%s”" % h.strip() for h in heard if h.strip())
+            out.write("| %s | %s |\n" % (keys.replace("|", "\\|"), said.replace("|", "\\|")))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--transcript")
+    parser.add_argument("--explore", nargs="*")
+    args = parser.parse_args()
+
+    orca = Orca(args.log)
+    if not check("the program's window is on the accessibility bus",
+                 wait_until(lambda: find_window(args.pid) is not None, 40)):
+        return 1
+    session = Session(orca)
+    # At start Orca presents the window and the focused slider.
+    ok = wait_until(lambda: orca.read() or any(re.search(r"^Rychlost v0 posunovač 0", h) for h in orca.heard))
+    orca.wait_quiet(1.0)
+    session.record.append(("(start)", list(orca.heard)))
+    check("at start Orca says the window and the focused slider v0 with its unit", ok and
+          any(h.startswith("Kvarlet rám") for h in orca.heard) and "0 km/h." in orca.heard, repr(orca.heard))
+    check("one window: Orca says no second frame", sum(h.startswith("Kvarlet rám") for h in orca.heard) == 1,
+          repr(orca.heard))
+    if args.explore is not None:
+        for name in args.explore:
+            heard = session.press(name, quiet=1.0)
+            print("%-12s %s" % (name, heard))
+        return 0
+    try:
+        run(session, args.pid)
+    finally:
+        if args.transcript:
+            write_transcript(args.transcript, session)
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

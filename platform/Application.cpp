@@ -137,6 +137,9 @@ void TApplication::Initialize()
         return;
     // Held until Qt has its own connection (see x11::DisplayProbe).
     auto probe = ChooseX11UnlessPlatformChosen();
+    // The density is read on X11 also where the user chose it by name.
+    if (!probe && qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
+        probe = std::make_unique<x11::DisplayProbe>(qgetenv("DISPLAY"));
     platform::ChooseScreenScaling(probe ? probe->ResourceDpi() : 0);
     platform::FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the

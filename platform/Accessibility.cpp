@@ -590,7 +590,7 @@ public:
     void ValueChanged(TControl* control) override
     {
         auto* windowed = dynamic_cast<TWinControl*>(control);
-        if (!windowed || !windowed->Widget() || !QAccessible::isActive())
+        if (!windowed || !windowed->Widget())
             return;
         QWidget* widget = windowed->Widget();
         if (!SaysItsValue(widget)) {
@@ -650,7 +650,7 @@ void AnnounceText(TControl* control)
 
 void Announce(TWinControl* window, const String& message)
 {
-    if (window && window->Widget() && QAccessible::isActive())
+    if (window && window->Widget())
         Say(window->Widget()->window(), Q(message));
 }
 
@@ -665,10 +665,8 @@ void SetDescription(TControl* control, const String& description)
             widget->setAccessibleDescription(Q(description));
         return;
     }
-    if (QAccessible::isActive()) {
-        QAccessibleEvent described(InterfaceFor(static_cast<TGraphicControl*>(control)), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&described);
-    }
+    QAccessibleEvent described(InterfaceFor(static_cast<TGraphicControl*>(control)), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 } // namespace platform

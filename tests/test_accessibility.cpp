@@ -145,6 +145,9 @@ TEST_F(Accessible, SlidersAreSetThroughTheirValueAndReadInUnitsOrWords)
         EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), c.position);
         EXPECT_EQ(iface->text(QAccessible::Value), c.words);
         EXPECT_EQ(iface->text(QAccessible::Description), c.words);
+        // What a review of the window's lines reads: the name with the words.
+        ASSERT_NE(iface->textInterface(), nullptr);
+        EXPECT_EQ(iface->textInterface()->text(0, -1), iface->text(QAccessible::Name) + " " + c.words);
         if (c.label) {
             QString shown = QString::fromStdString((f->*c.label)->Caption());
             if (c.label == &TfrmMain::lblA)
@@ -188,4 +191,41 @@ TEST_F(Accessible, TheSpeakerAndTheCloseIconArePressedAsAClickWouldBeButAreNoTab
     EXPECT_EQ(appClosing, 0);
     close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(appClosing, 1);
+}
+
+// What is said is checked with the real screen reader (e2e/test_orca.sh):
+// Qt delivers no accessibility events without a bridge, as offscreen.
+TEST_F(Accessible, FocusGoesToPauzaAfterStartAndToStartAtTheEndWhichThenReadsTheFinalVelocity)
+{
+    ShowLikeTheProgram();
+    f->trbV->SetPosition(20);
+    f->trbA->SetPosition(20);
+    f->trbRychlost->SetPosition(2);
+    f->btnStart->SetFocus();
+    ASSERT_TRUE(f->btnStart->Focused());
+    Click(f->btnStart);
+    EXPECT_TRUE(f->btnPauza->Focused());
+    EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description), "");
+    int ticks = 0;
+    while (!f->btnStart->Enabled() && ticks < 100000) {
+        Tick();
+        ++ticks;
+    }
+    ASSERT_TRUE(f->btnStart->Enabled());
+    EXPECT_TRUE(f->btnStart->Focused());
+    EXPECT_NE(f->lblVakt->Caption(), "?? km/h");
+    EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description),
+              "Okamžitá rychlost " + QString::fromStdString(f->lblVakt->Caption()));
+    // Znovu hides the velocity: Start no longer reads it.
+    Click(f->btnReset);
+    EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description), "");
+}
+
+TEST_F(Accessible, TheBackdropIsNoSecondWindowForAScreenReader)
+{
+    QAccessibleInterface* backdrop = QAccessible::queryAccessibleInterface(frmBack->Widget());
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_NE(backdrop->role(), QAccessible::Window);
+    EXPECT_EQ(backdrop->text(QAccessible::Name), "");
+    EXPECT_EQ(window()->role(), QAccessible::Window);
 }

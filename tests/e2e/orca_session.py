@@ -179,7 +179,9 @@ def run(session, pid):
     # A fast run to its end.
     press("Tab", r"^Znovu tlačítko")
     press("Tab", r"^Rychlost animace posunovač 0", r"^pomalá")
-    press("Right Right", r"^rychlá\.?$")
+    # The designed speed: a run short enough, yet long enough for Orca to
+    # present Pauza before the end takes the focus back to Start.
+    press("Right", r"^střední\.?$")
     press("Tab", r"^Rychlost v0 posunovač 19", r"^19 km/h")
     press("End", r"^20 km/h")
     press("Tab", r"^Zrychlení a posunovač -18", r"^-18 km/h²")

@@ -9,11 +9,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 
 namespace {
@@ -50,6 +53,59 @@ public:
 private:
     TForm* form_;
 };
+
+// A borderless maximised form surrounds the program's other windows. It
+// has no task-bar or pager entry of its own: the task bar's one entry is
+// the window in front of it, where the user works.
+bool IsSurround(const TForm* form)
+{
+    return form->BorderStyle() == bsNone && form->WindowState() == wsMaximized;
+}
+
+// Whether the window manager keeps a window transient for a surround in
+// front of it; until it is seen not to, the program's windows are made so.
+bool g_transientsInFront = true;
+
+// Some window managers (metacity, marco) lift a full-screen surround to
+// their full-screen layer while a window transient for it has the focus,
+// but leave that window, of the normal type, in the normal layer below it.
+// Seen there, the window lets go of its owner and the surround is
+// activated, as a click on it would: the window manager ranks the layers
+// anew as the surround hands the activation on, and the surround, no longer
+// the owner of the active window, goes below it. Checked a few times while
+// the window manager settles.
+void KeepInFrontOfSurround(QWidget* widget, QPointer<QWidget> surround, int check = 0)
+{
+    static constexpr int kCheckAfterMs[] = {300, 1000, 3000};
+    QTimer::singleShot(kCheckAfterMs[check], widget, [widget, surround, check] {
+        if (!surround || !widget->isVisible())
+            return;
+        if (x11::StackedAbove(surround, widget)) {
+            g_transientsInFront = false;
+            x11::SetTransientFor(widget, nullptr);
+            x11::ActivateNow(surround);
+        } else if (check + 1 < static_cast<int>(std::size(kCheckAfterMs))) {
+            KeepInFrontOfSurround(widget, surround, check + 1);
+        }
+    });
+}
+
+// Maps the form's window. The other windows of a program whose main form
+// is a surround are transient for it: most window managers keep a
+// full-screen window above the panels only while it or a window transient
+// for it has the focus, and keep a transient window above its owner.
+void ShowWindow(TForm* form)
+{
+    QWidget* widget = form->Widget();
+    TForm* main = g_host ? g_host->MainForm() : nullptr;
+    if (IsSurround(form))
+        x11::KeepOffTaskbar(widget);
+    widget->show();
+    if (g_transientsInFront && main && main != form && IsSurround(main)) {
+        x11::SetTransientFor(widget, main->Widget());
+        KeepInFrontOfSurround(widget, main->Widget());
+    }
+}
 
 } // namespace
 
@@ -115,7 +171,9 @@ void TForm::PlaceOnScreen()
         // Without a window manager a maximise request does nothing, so the
         // window is given the screen's geometry as well.
         widget_->setGeometry(area);
-        widget_->setWindowState(Qt::WindowMaximized);
+        // A borderless maximised form is a surround: only full screen
+        // covers the panels too, which a maximised window leaves visible.
+        widget_->setWindowState(IsSurround(this) ? Qt::WindowFullScreen : Qt::WindowMaximized);
     } else if (!shownOnce_ && Position == poScreenCenter) {
         const int left = area.left() + (area.width() - width_) / 2;
         const int top = area.top() + (area.height() - height_) / 2;
@@ -147,7 +205,7 @@ void TForm::VisibleChanged()
         PlaceOnScreen();
         shownOnce_ = true;
         UseServerBackground();
-        widget_->show();
+        ShowWindow(this);
     } else {
         widget_->hide();
     }
@@ -185,7 +243,7 @@ void TForm::ShowAgain()
     // request as a fresh one, whatever it made of the first.
     widget_->hide();
     PlaceOnScreen();
-    widget_->show();
+    ShowWindow(this);
     widget_->raise();
 }
 

@@ -175,6 +175,81 @@ private:
 
 } // namespace
 
+namespace {
+
+xcb_atom_t Intern(xcb_connection_t* connection, std::string_view name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+void KeepOffTaskbar(QWidget* widget)
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return;
+    static const xcb_atom_t state = Intern(connection, "_NET_WM_STATE");
+    static const xcb_atom_t wanted[]
+        = {Intern(connection, "_NET_WM_STATE_SKIP_TASKBAR"), Intern(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    if (state == XCB_ATOM_NONE)
+        return;
+    // Added to what the property holds: Qt merges its own states into it
+    // when it maps the window.
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    const auto* held = reply ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)) : nullptr;
+    const int count = reply && reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+    for (const xcb_atom_t atom : wanted)
+        if (atom != XCB_ATOM_NONE && std::find(held, held + count, atom) == held + count)
+            xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &atom);
+    std::free(reply);
+    xcb_flush(connection);
+}
+
+void SetTransientFor(QWidget* widget, QWidget* owner)
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return;
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    if (owner) {
+        const auto ownerWindow = static_cast<xcb_window_t>(owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                            1, &ownerWindow);
+    } else {
+        xcb_delete_property(connection, window, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(connection);
+}
+
+bool StackedAbove(QWidget* upper, QWidget* lower)
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection || xcb_connection_has_error(connection))
+        return false;
+    static const xcb_atom_t stacking = Intern(connection, "_NET_CLIENT_LIST_STACKING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!reply)
+        return false;
+    // Bottom to top.
+    const auto* order = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    const int count = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+    const auto* end = order + count;
+    const auto* up = std::find(order, end, static_cast<xcb_window_t>(upper->winId()));
+    const auto* low = std::find(order, end, static_cast<xcb_window_t>(lower->winId()));
+    const bool above = up != end && low != end && up > low;
+    std::free(reply);
+    return above;
+}
+
 void ActivateNow(QWidget* widget)
 {
     xcb_connection_t* connection = QtConnection();

@@ -1,7 +1,9 @@
 // The few X11 calls the layer makes itself, over libxcb, for what Qt does
 // not offer: probing the display before Qt's xcb platform would abort on
 // it, the end of the connection, a window background that the X server paints, whether a window is
-// really on the screen, and whether the connection to the server broke.
+// really on the screen, whether the connection to the server broke, and the
+// hints that keep a full-screen backdrop behind the program's other windows
+// and off the task bar.
 #pragma once
 
 class QByteArray;
@@ -46,6 +48,24 @@ bool SetWindowBackground(QWidget* widget, const QColor& colour);
 // above it (the window manager's frame) are mapped. True on other window
 // systems, which are not asked.
 bool WindowViewable(QWidget* widget);
+
+// Asks the window manager, through the not yet mapped window's
+// _NET_WM_STATE, to keep the widget's window off task bars and pagers
+// (Qt offers that only with window types that change stacking and focus).
+// The state is dropped whenever the window is withdrawn, so call it before
+// each show. Nothing on other window systems.
+void KeepOffTaskbar(QWidget* widget);
+
+// Marks the widget's window as transient for the owner's (WM_TRANSIENT_FOR),
+// or for none with a null owner: window managers then keep it above the
+// owner. Call it right after each show: Qt deletes the property when it
+// maps a window of its normal type, and window managers follow a change of
+// it. Nothing on other window systems.
+void SetTransientFor(QWidget* widget, QWidget* owner);
+
+// Whether the window manager stacks the upper widget's window above the
+// lower's (_NET_CLIENT_LIST_STACKING); false where it does not say.
+bool StackedAbove(QWidget* upper, QWidget* lower);
 
 // Asks the window manager to activate the widget's window, stamped with
 // the server's time of now. Qt stamps its request with the time of the

@@ -37,6 +37,8 @@ set_test=(
   orca speech-dispatcher
   # a GNOME Wayland session with Xwayland (tests/e2e/test_wayland_session.sh)
   mutter xwayland qt6-wayland
+  # the backdrop under desktops' window managers with a panel (tests/e2e/test_backdrop_wm.sh)
+  xfwm4 xfce4-panel metacity fluxbox
   # the package test builds, checks and installs the package
   "${set_package[@]}" lintian appstream desktop-file-utils man-db
 )

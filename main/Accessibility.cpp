@@ -76,7 +76,20 @@ void TfrmMain::AnnouncePause()
     platform::Announce(this, btnPauza->Caption() + ", " + VelocityWords(lblVakt));
 }
 
+void TfrmMain::AnnounceEnd()
+{
+    // Said as a message, not as Start's description when the focus comes
+    // back to it: a screen reader still behind a short run skips both focus
+    // moves (to Pauza and back) and would say nothing. Start reads it from
+    // the next time the user comes to it.
+    platform::Announce(this, VelocityWords(lblVakt));
+    DescribeFinalVelocity(true);
+}
+
 void TfrmMain::DescribeFinalVelocity(bool shown)
 {
-    platform::SetDescription(btnStart, shown ? VelocityWords(lblVakt) : String());
+    if (shown)
+        platform::SetDescriptionOnReturn(btnStart, VelocityWords(lblVakt));
+    else
+        platform::SetDescription(btnStart, String());
 }

@@ -33,13 +33,13 @@ void TfrmMain::tmrMainTimer(TObject* /*Sender*/)
     PlaceBoat(s);
 
     if (motion::BoatHasLeft(imgLod->Left(), imgLod->Width(), Width())) {
-        // Read with Start, where the focus goes: one utterance for the end
-        // of the run and its result.
-        DescribeFinalVelocity(true);
         SetControlsIdle(true);
         lblVakt->SetVisible(true);
         AnnounceVelocity();
         btnStart->SetFocus();
+        // After the focus move, which a screen reader presents first: the
+        // end of the run in one utterance, its result.
+        AnnounceEnd();
     }
 
     elapsed = motion::NextTime(elapsed, dt);

@@ -91,10 +91,12 @@ public:
 private:
     // Names, roles and values for a screen reader; the velocity said again
     // where a run stops; the pause button's new caption with the velocity;
-    // the final velocity read with Start while it is on show.
+    // the final velocity said at the end of a run, then read with Start
+    // while it is on show.
     void DescribeForScreenReader();
     void AnnounceVelocity();
     void AnnouncePause();
+    void AnnounceEnd();
     void DescribeFinalVelocity(bool shown);
     void LoadCommentary();
     void FreeCommentary();

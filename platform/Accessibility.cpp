@@ -3,13 +3,17 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +90,9 @@ public:
     TGraphicControl* Control() const { return control_; }
     // The text assistive tools were last told; empty until they were told.
     QString reported;
+    // When they were last told, and whether a later text waits its turn.
+    QElapsedTimer sinceReport;
+    bool reportPending = false;
 
     bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
@@ -422,9 +429,17 @@ QAccessibleInterface* Factory(const QString& key, QObject* object)
     return nullptr;
 }
 
-// Tells of a label's text when it differs from what was told last (a run
-// changes the caption many times a second, the rounded text far less
-// often), or again when asked to.
+// The least time between two reports of a label's changing text. A run
+// changes the velocity's text on nearly every frame; each change is three
+// events, which a screen reader queues and then drops unpresented (Orca
+// presents no label's text change), and under them it falls behind: it
+// then skips the focus moves queued with them, Pauza's after Start among
+// them. One report a second keeps the text current on the bus.
+constexpr int ReportGapMs = 1000;
+
+// Tells of a label's text when it differs from what was told last, at most
+// once in ReportGapMs with the latest text told at the end of the gap, or
+// again at once when asked to (a pause, the end of a run).
 void ReportText(TControl* control, bool again)
 {
     auto* graphic = dynamic_cast<TGraphicControl*>(control);
@@ -434,6 +449,24 @@ void ReportText(TControl* control, bool again)
     const QString text = ContentOf(graphic);
     if (text == iface->reported && !again)
         return;
+    if (!again && iface->sinceReport.isValid() && iface->sinceReport.elapsed() < ReportGapMs) {
+        if (!iface->reportPending) {
+            iface->reportPending = true;
+            // By id: the label may go before the gap ends.
+            const QAccessible::Id id = QAccessible::uniqueId(iface);
+            const auto wait = static_cast<int>(ReportGapMs - iface->sinceReport.elapsed());
+            QTimer::singleShot(std::max(wait, 0), QCoreApplication::instance(), [id] {
+                auto* pending = static_cast<GraphicAccessible*>(QAccessible::accessibleInterface(id));
+                if (!pending || !pending->reportPending)
+                    return;
+                pending->reportPending = false;
+                ReportText(pending->Control(), false);
+            });
+        }
+        return;
+    }
+    iface->reportPending = false;
+    iface->sinceReport.start();
     QAccessibleTextUpdateEvent update(iface, 0, iface->reported, text);
     iface->reported = text;
     QAccessible::updateAccessibility(&update);
@@ -626,6 +659,48 @@ public:
     }
 };
 
+// A description waiting for the focus to leave its control's widget.
+class DescriptionOnReturn final : public QObject {
+public:
+    DescriptionOnReturn(TWinControl* control, String description)
+        : QObject(control->Widget()), control_(control), description_(std::move(description))
+    {
+        control->Widget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            // Deleted first: SetDescription drops what waits for the control.
+            TWinControl* control = control_;
+            const String description = description_;
+            Waiting().erase(control);
+            deleteLater();
+            platform::SetDescription(control, description);
+        }
+        return false;
+    }
+    // By control; each entry is a child of the control's widget, so it goes
+    // with the control.
+    static std::unordered_map<const TControl*, QPointer<DescriptionOnReturn>>& Waiting()
+    {
+        static auto* waiting = new std::unordered_map<const TControl*, QPointer<DescriptionOnReturn>>;
+        return *waiting;
+    }
+    static void Drop(const TControl* control)
+    {
+        auto& waiting = Waiting();
+        if (const auto it = waiting.find(control); it != waiting.end()) {
+            if (it->second)
+                it->second->deleteLater();
+            waiting.erase(it);
+        }
+    }
+
+private:
+    TWinControl* control_;
+    String description_;
+};
+
 } // namespace
 
 namespace platform {
@@ -656,7 +731,10 @@ void Announce(TWinControl* window, const String& message)
 
 void SetDescription(TControl* control, const String& description)
 {
-    if (!control || control->AccessibleDescription == description)
+    if (!control)
+        return;
+    DescriptionOnReturn::Drop(control);
+    if (control->AccessibleDescription == description)
         return;
     control->AccessibleDescription = description;
     if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
@@ -667,6 +745,19 @@ void SetDescription(TControl* control, const String& description)
     }
     QAccessibleEvent described(InterfaceFor(static_cast<TGraphicControl*>(control)), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
+}
+
+void SetDescriptionOnReturn(TWinControl* control, const String& description)
+{
+    if (!control)
+        return;
+    QWidget* widget = control->Widget();
+    if (!widget || !widget->hasFocus()) {
+        SetDescription(control, description);
+        return;
+    }
+    DescriptionOnReturn::Drop(control);
+    DescriptionOnReturn::Waiting()[control] = new DescriptionOnReturn(control, description);
 }
 
 } // namespace platform

@@ -30,4 +30,10 @@ void Announce(TWinControl* window, const String& message);
 // role when the control gets the focus, and tells it of the change.
 void SetDescription(TControl* control, const String& description);
 
+// The same once the focus has left the control (at once if it has not the
+// focus): for a value said just now as the focus came to the control, so
+// that it is said once, and read again when the user comes back to it.
+// SetDescription in between replaces it.
+void SetDescriptionOnReturn(TWinControl* control, const String& description);
+
 } // namespace platform

@@ -214,6 +214,10 @@ TEST_F(Accessible, FocusGoesToPauzaAfterStartAndToStartAtTheEndWhichThenReadsThe
     ASSERT_TRUE(f->btnStart->Enabled());
     EXPECT_TRUE(f->btnStart->Focused());
     EXPECT_NE(f->lblVakt->Caption(), "?? km/h");
+    // The end itself is said as a message; Start reads the velocity from
+    // the user's next visit on, so that it is not said twice now.
+    EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description), "");
+    f->btnReset->SetFocus();
     EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description),
               "Okamžitá rychlost " + QString::fromStdString(f->lblVakt->Caption()));
     // Znovu hides the velocity: Start no longer reads it.

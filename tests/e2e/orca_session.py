@@ -23,6 +23,12 @@ QUIET_S = 0.6    # Orca has said all it will about a key once silent this long
 
 # "SPEECH OUTPUT: 'text'" and then the voice: "{...}", "[{...}]" or " voice=... {...}".
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?[\[{]")
+# Orca is done with a key once it has handled its release.
+KEY_DONE = "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT"
+# A window Orca is told was activated: its role and its path in the tree.
+ACTIVATED = "OBJECT EVENT: window:activate"
+ROLE = re.compile(r"\brole='([^']*)'")
+PATH = re.compile(r"\bpath=(\[[\d, ]*\])")
 
 
 class Orca:
@@ -31,6 +37,9 @@ class Orca:
     def __init__(self, path):
         self.log = open(path, encoding="utf-8", errors="replace")
         self.heard = []
+        self.keys_done = 0
+        self.activated = []  # (role, path) of each window Orca was told of
+        self._activating = None
         self.last_growth = time.monotonic()
 
     def read(self):
@@ -40,6 +49,18 @@ class Orca:
             if match:
                 self.heard.append(match.group(1))
                 grew = True
+            elif line.startswith(KEY_DONE):
+                self.keys_done += 1
+            elif ACTIVATED in line:
+                self._activating = [None, None]
+            elif self._activating is not None:
+                role, path = ROLE.search(line), PATH.search(line)
+                if role and self._activating[0] is None:
+                    self._activating[0] = role.group(1)
+                if path:
+                    self._activating[1] = path.group(1)
+                    self.activated.append(tuple(self._activating))
+                    self._activating = None
         if grew:
             self.last_growth = time.monotonic()
 
@@ -52,8 +73,17 @@ class Orca:
                 return
 
 
-def key(name):
+def key(orca, name):
+    """Presses a key or a chord, then waits until Orca has handled the
+    release of each of its keys. The keys reach Orca through the program
+    (Qt hands each to the accessibility registry, which asks Orca whether
+    it takes it, and waits only 100 ms for the answer); a key pressed while
+    Orca is still busy with the one before reaches Orca late, after what
+    the program did with it."""
+    orca.read()
+    done = orca.keys_done + len(name.split("+"))
     subprocess.run(["xdotool", "key", "--delay", "80", name], check=True, timeout=20)
+    wait_until(lambda: orca.read() or orca.keys_done >= done)
 
 
 def find_window(pid):
@@ -63,6 +93,16 @@ def find_window(pid):
                 if window is not None and window.childCount > 0:
                     return window
     return None
+
+
+def enabled(pid, name):
+    """Whether the program's control of this name is enabled, as the
+    accessibility tree says."""
+    window = find_window(pid)
+    for child in window:
+        if child is not None and child.name == name:
+            return child.getState().contains(pyatspi.STATE_SENSITIVE)
+    return False
 
 
 def wait_until(condition, seconds=WAIT_S):
@@ -75,6 +115,15 @@ def wait_until(condition, seconds=WAIT_S):
             pass
         time.sleep(0.1)
     return False
+
+
+def velocity_shown(pid):
+    """Whether the instantaneous velocity (the label after its heading) is
+    on show, as the accessibility tree says."""
+    children = list(find_window(pid))
+    names = [c.name if c is not None else None for c in children]
+    label = children[names.index("Okamžitá rychlost v") + 1]
+    return label.getState().contains(pyatspi.STATE_VISIBLE)
 
 
 def sink_inputs():
@@ -107,7 +156,7 @@ class Session:
         in this order, and nothing that matches absent."""
         mark = len(self.orca.heard)
         for k in keys.split():
-            key(k)
+            key(self.orca, k)
 
         def said():
             self.orca.read()
@@ -173,6 +222,7 @@ def run(session, pid):
     check("nothing is said while the run goes on", not session.heard_since(mark), repr(session.heard_since(mark)))
     press("Tab", r"^Znovu tlačítko")
     press("space")
+    check("Znovu during a run enables Start", wait_until(lambda: enabled(pid, "Start")))
     press("shift+Tab", r"^Start tlačítko", absent="Okamžitá rychlost",
           name="after Znovu during a run, Start is enabled and reads no velocity")
 
@@ -191,9 +241,24 @@ def run(session, pid):
                   name="at the end of the run the focus goes to Start and Orca says the final velocity")
     press("Tab", r"^Znovu tlačítko")
     press("space")
+    check("Znovu after the end hides the velocity", wait_until(lambda: not velocity_shown(pid)))
     press("shift+Tab", r"^Start tlačítko", absent="Okamžitá rychlost",
           name="after Znovu the final velocity is no longer read with Start")
+
+    # The fastest run ends before Orca has caught up with the focus moves
+    # to Pauza and back (it skips a focus event when a newer one waits), so
+    # it may say neither; the end must still be said, once.
     press("Tab", r"^Znovu tlačítko")
+    press("Tab", r"^Rychlost animace posunovač 1", r"^střední")
+    press("Right", r"^rychlá\.?$")
+    press("shift+Tab", r"^Znovu tlačítko")
+    press("shift+Tab", r"^Start tlačítko")
+    heard = press("space", r"^Okamžitá rychlost -?\d+ km/h", quiet=1.5,
+                  name="a run that ends at once still ends with the final velocity said")
+    check("the end of a run is said once", sum("Okamžitá rychlost" in h for h in heard) == 1, repr(heard))
+    press("Tab", r"^Znovu tlačítko")
+    press("space")
+    check("Znovu after the fast run hides the velocity", wait_until(lambda: not velocity_shown(pid)))
 
     # Flat review, from the top of the window: each slider with its name,
     # then the speaker and the close icon, clicked where they are.
@@ -239,8 +304,14 @@ def main():
     session.record.append(("(start)", list(orca.heard)))
     check("at start Orca says the window and the focused slider v0 with its unit", ok and
           any(h.startswith("Kvarlet rám") for h in orca.heard) and "0 km/h." in orca.heard, repr(orca.heard))
-    check("one window: Orca says no second frame", sum(h.startswith("Kvarlet rám") for h in orca.heard) == 1,
-          repr(orca.heard))
+    # Orca may present the window twice when the activation reaches it
+    # while it is still starting; what must not happen is a second frame
+    # (the backdrop) among the windows Orca is told were activated.
+    window = find_window(args.pid)
+    own = "[%d]" % window.getIndexInParent()
+    frames = [path for role, path in orca.activated if role == "frame"]
+    check("one window: Orca is told of no frame but the program's window", frames and set(frames) == {own},
+          "frames activated at %r, the window at %s" % (frames, own))
     if args.explore is not None:
         for name in args.explore:
             heard = session.press(name, quiet=1.0)

@@ -9,7 +9,8 @@
 #   test_orca.sh KVARLET [--transcript FILE] [--keep-log FILE]
 #
 # --transcript writes the keys pressed and what Orca said, as Markdown;
-# --keep-log copies Orca's whole debug log. Everything started here runs
+# --keep-log copies Orca's whole debug log, and the program's log beside it
+# (FILE.program). Everything started here runs
 # in its own process group, on its own display and buses, and is ended on
 # every way out.
 set -eu
@@ -47,7 +48,10 @@ cleanup() {
     stop_group "$app" "$orca" "$speechd" "$wm" "$registry" "$launcher"
     "$here/pulse_null_sink.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
     stop_group "$bus" "$xvfb"
-    [ -z "$keep_log" ] || cp "$dir/orca.log" "$keep_log" 2>/dev/null || true
+    if [ -n "$keep_log" ]; then
+        cp "$dir/orca.log" "$keep_log" 2>/dev/null || true
+        cp "$dir/program.log" "$keep_log.program" 2>/dev/null || true
+    fi
     rm -rf "$dir"
 }
 trap cleanup EXIT

@@ -158,7 +158,8 @@ class Session:
         for k in keys.split():
             key(self.orca, k)
 
-        def said():
+        def unsaid():
+            """The first expected pattern Orca has not said in its turn."""
             self.orca.read()
             heard = self.heard_since(mark)
             i = 0
@@ -166,18 +167,20 @@ class Session:
                 while i < len(heard) and not re.search(pattern, heard[i]):
                     i += 1
                 if i == len(heard):
-                    return False
+                    return pattern
                 i += 1
-            return True
+            return None
 
-        ok = wait_until(said)
+        wait_until(lambda: unsaid() is None)
         self.orca.wait_quiet(quiet)
         heard = self.heard_since(mark)
         self.record.append((keys, heard))
-        if absent:
-            ok = ok and not any(re.search(absent, h) for h in heard)
-        if expected:
-            check(name or "%s: Orca says %s" % (keys, " / ".join(expected)), ok, "heard %r" % heard)
+        missing = unsaid()
+        extra = [h for h in heard if absent and re.search(absent, h)]
+        if expected or absent:
+            check(name or "%s: Orca says %s" % (keys, " / ".join(expected)), missing is None and not extra,
+                  ("not said: %s; " % missing if missing else "") + ("said: %r; " % extra if extra else "")
+                  + "heard %r" % heard)
         return heard
 
     def review_until(self, keys, pattern, limit, name):

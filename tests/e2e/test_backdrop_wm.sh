@@ -188,8 +188,9 @@ click_over_panel() {
 # another program and back: only the backdrop, activated by the click,
 # brings the main window back.
 click_hands_on() { # X Y
-    other_active() { is_id "$other" "$(active)"; }
-    xdotool windowactivate "$other" 2>/dev/null || true
+    # Asked again until it holds: a window manager still busy with the
+    # window may drop the request.
+    other_active() { is_id "$other" "$(active)" || { xdotool windowactivate "$other"; false; }; }
     wait_for 100 other_active || { echo "  the other window did not become active"; return 1; }
     xdotool mousemove --sync "$1" "$2" click 1
     wait_steady main_in_front_and_active || { echo "  active: $(active); stacking: $(root_windows _NET_CLIENT_LIST_STACKING)"; return 1; }
@@ -201,7 +202,7 @@ run_wm() { # NAME
     export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/session/xdg"
     export GSETTINGS_BACKEND=memory
     unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY QT_QPA_PLATFORM
-    Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -br -nolisten tcp 3>"$dir/session/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -br -noreset -nolisten tcp 3>"$dir/session/display" >/dev/null 2>&1 &
     xvfb=$!
     wait_for 100 test -s "$dir/session/display" || { check "Xvfb starts" false; return; }
     DISPLAY=:$(cat "$dir/session/display")
@@ -228,13 +229,15 @@ run_wm() { # NAME
     panel=$!
     panel_shown() { xdotool search --onlyvisible --class Xfce4-panel >/dev/null; }
     wait_for 200 panel_shown || true
-    sleep 1 # drawn
-    set -- $(geometry "$(xdotool search --onlyvisible --class Xfce4-panel | head -n 1)")
-    panel_rect="$1,$2,$(($1 + $3 - 1)),$(($2 + $4 - 1))"
-    import -window root "$dir/session/panel.png"
-    drawn=$(not_black_outside "$dir/session/panel.png" "0,$(($2 + $4)),$((W - 1)),$((H - 1))")
-    check "the panel ($panel_rect) shows before the program starts: $drawn pixels not black" \
-        [ "$drawn" -gt $(($3 * $4 / 2)) ] || return
+    set -- $(geometry "$(xdotool search --onlyvisible --class Xfce4-panel | head -n 1)") 0 0 0 0
+    panel_rect="$1,$2,$(($1 + $3 - 1)),$(($2 + $4 - 1))" panel_w=$3 panel_bottom=$(($2 + $4))
+    panel_drawn() { # most of the panel's pixels not black
+        import -window root "$dir/session/panel.png"
+        drawn=$(not_black_outside "$dir/session/panel.png" "0,$panel_bottom,$((W - 1)),$((H - 1))")
+        [ "$drawn" -gt $((panel_w * panel_bottom / 2)) ]
+    }
+    wait_for 100 panel_drawn || true
+    check "the panel ($panel_rect) shows before the program starts: ${drawn:-no} pixels not black" panel_drawn || return
 
     env -u LC_ALL "$kvarlet" >"$dir/session/program.log" 2>&1 &
     app=$!

@@ -126,9 +126,11 @@ def velocity_shown(pid):
     return label.getState().contains(pyatspi.STATE_VISIBLE)
 
 
-def sink_inputs():
-    out = subprocess.run(["pactl", "list", "short", "sink-inputs"], capture_output=True, text=True, timeout=10)
-    return [line for line in out.stdout.splitlines() if line.strip()]
+def streams_of(pid):
+    """The program's sound streams: speech-dispatcher's dummy voice plays
+    on the same sound server now and then."""
+    out = subprocess.run(["pactl", "list", "sink-inputs"], capture_output=True, text=True, timeout=10)
+    return out.stdout.count('application.process.id = "%d"' % pid)
 
 
 failures = []
@@ -270,10 +272,10 @@ def run(session, pid):
     press("Insert+KP_Home", quiet=1.0)
     if session.review_until("KP_Page_Up", r"Přehrát komentář", 25, "flat review reaches the speaker"):
         session.review_until("KP_Right", r"^Přehrát", 15, "flat review stops on the speaker")
-        before = len(sink_inputs())
+        before = streams_of(pid)
         press("KP_Divide", quiet=1.0)
         check("a click on the speaker through flat review plays the commentary",
-              wait_until(lambda: len(sink_inputs()) > before), "sink inputs: %s" % sink_inputs())
+              wait_until(lambda: streams_of(pid) > before), "streams of the program: %d" % streams_of(pid))
     press("Insert+KP_Home", quiet=1.0)
     if session.review_until("KP_Page_Up", r"Zavřít", 25, "flat review reaches the close icon"):
         session.review_until("KP_Right", r"^Zavřít", 15, "flat review stops on the close icon")

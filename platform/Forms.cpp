@@ -76,11 +76,15 @@ bool g_transientsInFront = true;
 // the window manager settles.
 void KeepInFrontOfSurround(QWidget* widget, QPointer<QWidget> surround, int check = 0)
 {
-    static constexpr int kCheckAfterMs[] = {300, 1000, 3000};
+    static constexpr int kCheckAfterMs[] = {300, 1000, 3000, 8000};
     QTimer::singleShot(kCheckAfterMs[check], widget, [widget, surround, check] {
         if (!surround || !widget->isVisible())
             return;
-        if (x11::StackedAbove(surround, widget)) {
+        // Only once the window is active does the order tell: before, the
+        // window manager may not have ranked it yet (fluxbox then lists the
+        // surround above it), and a window manager that keeps the window in
+        // front only as a transient (fluxbox) must not see it let go.
+        if (widget->isActiveWindow() && x11::StackedAbove(surround, widget)) {
             g_transientsInFront = false;
             x11::SetTransientFor(widget, nullptr);
             x11::ActivateNow(surround);

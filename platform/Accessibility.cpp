@@ -669,14 +669,23 @@ public:
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut) {
-            // Deleted first: SetDescription drops what waits for the control.
-            TWinControl* control = control_;
-            const String description = description_;
-            Waiting().erase(control);
-            deleteLater();
-            platform::SetDescription(control, description);
-        }
+        // Set once the focus has arrived where it goes: told while the
+        // control still has the screen reader's attention, the change would
+        // reach Orca 43 as the control itself (Qt 6.4 sends the object in
+        // place of the text), which it fails to speak.
+        if (event->type() == QEvent::FocusOut)
+            QTimer::singleShot(0, this, [this] {
+                // Not if SetDescription replaced it meanwhile.
+                const auto it = Waiting().find(control_);
+                if (it == Waiting().end() || it->second != this)
+                    return;
+                // Out of the table first: SetDescription drops what waits.
+                TWinControl* control = control_;
+                const String description = description_;
+                Waiting().erase(control);
+                deleteLater();
+                platform::SetDescription(control, description);
+            });
         return false;
     }
     // By control; each entry is a child of the control's widget, so it goes

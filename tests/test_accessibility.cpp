@@ -218,8 +218,8 @@ TEST_F(Accessible, FocusGoesToPauzaAfterStartAndToStartAtTheEndWhichThenReadsThe
     // the user's next visit on, so that it is not said twice now.
     EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description), "");
     f->btnReset->SetFocus();
-    EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description),
-              "Okamžitá rychlost " + QString::fromStdString(f->lblVakt->Caption()));
+    const QString final = "Okamžitá rychlost " + QString::fromStdString(f->lblVakt->Caption());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return of(f->btnStart)->text(QAccessible::Description) == final; }, 5000));
     // Znovu hides the velocity: Start no longer reads it.
     Click(f->btnReset);
     EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description), "");

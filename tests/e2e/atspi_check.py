@@ -252,14 +252,18 @@ def check_run(window):
         seen = sorted(int(t.split()[0]) for t in readings if VELOCITY.match(t))
         check("the velocity is read during the run and falls", len(seen) >= 3 and seen[-1] <= 20, str(seen))
 
+        before_pause = len([1 for _, source in inserted if source == velocity])
         press(pauza)
         check("Pauza's press pauses", wait_until(lambda: pauza.name == "Pokračovat"), describe(pauza))
         pump(0.5)
         told = [text for text, source in inserted if source == velocity]
+        # At most one a second: the run's first at least, then the pause's.
         check("the velocity's changes reach the bus, each once (whole km/h only)",
-              len(told) >= 3 and all(VELOCITY.match(t) for t in told)
+              len(told) >= 2 and all(VELOCITY.match(t) for t in told)
               and all(a != b for a, b in zip(told[:-2], told[1:-1])), str(told))
-        check("at the pause the velocity is told again", len(told) >= 2 and told[-1] == told[-2]
+        # A running velocity is told at most once a second, so the shown one
+        # may not have been told yet: the pause tells it at once.
+        check("at the pause the velocity shown is told", len(told) > before_pause and told[-1]
               == text_of(velocity), "%s, shown %r" % (told[-3:], text_of(velocity)))
     finally:
         pyatspi.Registry.deregisterEventListener(on_insert, "object:text-changed:insert")
@@ -285,8 +289,8 @@ def check_run_end(window, velocity):
         press(start)
         ended = wait_until(lambda: len(told) > 0 and enabled(start))
         pump(0.3)
-        check("at the end of a run the velocity is shown and told again",
-              ended and showing(velocity) and len(told) >= 2 and told[-1] == told[-2] == text_of(velocity),
+        check("at the end of a run the velocity is shown and told",
+              ended and showing(velocity) and told[-1] == text_of(velocity),
               "%s, shown %r" % (told[-3:], text_of(velocity)))
     finally:
         pyatspi.Registry.deregisterEventListener(on_insert, "object:text-changed:insert")

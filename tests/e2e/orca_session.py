@@ -77,7 +77,7 @@ def key(orca, name):
     """Presses a key or a chord, then waits until Orca has handled the
     release of each of its keys. The keys reach Orca through the program
     (Qt hands each to the accessibility registry, which asks Orca whether
-    it takes it, and waits only 100 ms for the answer); a key pressed while
+    it takes it; Qt waits only 100 ms for the answer); a key pressed while
     Orca is still busy with the one before reaches Orca late, after what
     the program did with it."""
     orca.read()

@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <dirent.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cctype>
@@ -59,10 +60,33 @@ bool ActsOnCarriedFonts(const std::string& name)
     return (number >= 10 && number <= 29) || (number >= 50 && number <= 59) || number >= 90;
 }
 
+// The configuration's numbers ("1.2") are read with the decimal point of
+// the reading thread's locale, and Qt sets the user's locale (a decimal
+// comma in Czech) on the main thread while this thread reads: the number
+// was refused now and then. This thread reads in C, whatever the others do.
+class ReadInCLocale {
+public:
+    ReadInCLocale() : c_(newlocale(LC_ALL_MASK, "C", nullptr)), previous_(c_ ? uselocale(c_) : nullptr) {}
+    ~ReadInCLocale()
+    {
+        if (c_) {
+            uselocale(previous_);
+            freelocale(c_);
+        }
+    }
+    ReadInCLocale(const ReadInCLocale&) = delete;
+    ReadInCLocale& operator=(const ReadInCLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_;
+};
+
 // The system's configuration without its font folders (see FontSetup.h).
 // Falls back to the whole system configuration if this cannot be set up.
 void ReadConfiguration()
 {
+    const ReadInCLocale inC;
     if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")) {
         FcInit();
         return;

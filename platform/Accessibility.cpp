@@ -79,11 +79,50 @@ QString NameOf(const TControl* control)
     return RoleOf(control) == arStaticText ? ContentOf(control) : QString();
 }
 
+// The read-only text of an object that has no caret and no selection; the
+// text itself comes from the class that uses it.
+class ReadOnlyText : public QAccessibleTextInterface {
+public:
+    virtual QString Content() const = 0;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString content = Content();
+        const int size = static_cast<int>(content.size());
+        end = (end < 0 || end > size) ? size : end;
+        start = std::clamp(start, 0, end);
+        return content.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Content().size()); }
+    // Every character stands where the whole object does: a review of the
+    // window's lines places the text by these rectangles.
+    QRect characterRect(int) const override { return Bounds(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    // Where the characters stand; none unless the class says.
+    virtual QRect Bounds() const { return {}; }
+};
+
 // A windowless control, shown as a child of the window that paints it. It
 // lives as long as its control (the observer deletes it with the control).
 class GraphicAccessible final : public QAccessibleInterface,
                                 public QAccessibleActionInterface,
-                                public QAccessibleTextInterface {
+                                public ReadOnlyText {
 public:
     explicit GraphicAccessible(TGraphicControl* control) : control_(control) {}
 
@@ -160,32 +199,8 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    // The text of a label: read-only, no caret, no selection.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override
-    {
-        const QString content = ContentOf(control_);
-        const int size = static_cast<int>(content.size());
-        end = (end < 0 || end > size) ? size : end;
-        start = std::clamp(start, 0, end);
-        return content.mid(start, end - start);
-    }
-    int characterCount() const override { return static_cast<int>(ContentOf(control_).size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
+    // The text of a label.
+    QString Content() const override { return ContentOf(control_); }
 
 private:
     QWidget* Host() const
@@ -318,43 +333,6 @@ private:
     }
 };
 
-// The read-only text of an object that has no caret and no selection; the
-// text itself comes from the class that uses it.
-class ReadOnlyText : public QAccessibleTextInterface {
-public:
-    virtual QString Content() const = 0;
-
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override
-    {
-        const QString content = Content();
-        const int size = static_cast<int>(content.size());
-        end = (end < 0 || end > size) ? size : end;
-        start = std::clamp(start, 0, end);
-        return content.mid(start, end - start);
-    }
-    int characterCount() const override { return static_cast<int>(Content().size()); }
-    // Every character stands where the whole object does: a review of the
-    // window's lines places the text by these rectangles.
-    QRect characterRect(int) const override { return Bounds(); }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
-protected:
-    virtual QRect Bounds() const = 0;
-};
 
 // A slider: named by the program, and its value read in the program's
 // words. Qt's bridge of this version passes no value text to AT-SPI, so

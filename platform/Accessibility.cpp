@@ -311,7 +311,7 @@ private:
     bool IsBackdrop() const
     {
         auto* form = dynamic_cast<TForm*>(ControlOf(widget()));
-        return form && form->BorderStyle() == bsNone && form->WindowState() == wsMaximized;
+        return form && form->IsSurround();
     }
     bool IsButton() const
     {

@@ -54,14 +54,6 @@ private:
     TForm* form_;
 };
 
-// A borderless maximised form surrounds the program's other windows. It
-// has no task-bar or pager entry of its own: the task bar's one entry is
-// the window in front of it, where the user works.
-bool IsSurround(const TForm* form)
-{
-    return form->BorderStyle() == bsNone && form->WindowState() == wsMaximized;
-}
-
 // Whether the window manager keeps a window transient for a surround in
 // front of it; until it is seen not to, the program's windows are made so.
 bool g_transientsInFront = true;
@@ -102,10 +94,12 @@ void ShowWindow(TForm* form)
 {
     QWidget* widget = form->Widget();
     TForm* main = g_host ? g_host->MainForm() : nullptr;
-    if (IsSurround(form))
+    // No task-bar or pager entry of its own: the task bar's one entry is
+    // the window in front of it, where the user works.
+    if (form->IsSurround())
         x11::KeepOffTaskbar(widget);
     widget->show();
-    if (g_transientsInFront && main && main != form && IsSurround(main)) {
+    if (g_transientsInFront && main && main != form && main->IsSurround()) {
         x11::SetTransientFor(widget, main->Widget());
         KeepInFrontOfSurround(widget, main->Widget());
     }
@@ -177,7 +171,7 @@ void TForm::PlaceOnScreen()
         widget_->setGeometry(area);
         // A borderless maximised form is a surround: only full screen
         // covers the panels too, which a maximised window leaves visible.
-        widget_->setWindowState(IsSurround(this) ? Qt::WindowFullScreen : Qt::WindowMaximized);
+        widget_->setWindowState(IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
     } else if (!shownOnce_ && Position == poScreenCenter) {
         const int left = area.left() + (area.width() - width_) / 2;
         const int top = area.top() + (area.height() - height_) / 2;

@@ -58,6 +58,10 @@ public:
     void SetBorderStyle(TFormBorderStyle style);
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state);
+    // A borderless maximised form surrounds the program's other windows (a
+    // backdrop): it goes full screen and stays off the task bar, and a
+    // screen reader passes over it.
+    bool IsSurround() const { return borderStyle_ == bsNone && windowState_ == wsMaximized; }
     TPosition Position = poDesigned;
     // Qt paints every window through a back buffer already; the flag is
     // kept for the program's sake and changes nothing.

@@ -173,10 +173,6 @@ private:
     xcb_window_t window_ = 0;
 };
 
-} // namespace
-
-namespace {
-
 xcb_atom_t Intern(xcb_connection_t* connection, std::string_view name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -260,13 +256,7 @@ void ActivateNow(QWidget* widget)
     const xcb_timestamp_t now = clock.Now();
     if (now == XCB_CURRENT_TIME)
         return;
-    static const xcb_atom_t activeWindow = [connection] {
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }();
+    static const xcb_atom_t activeWindow = Intern(connection, "_NET_ACTIVE_WINDOW");
     if (activeWindow == XCB_ATOM_NONE)
         return;
     xcb_client_message_event_t event{};

@@ -24,6 +24,14 @@ int ScreenPixelsPerInch()
     return 96;
 }
 
+qreal DeviceScale(const QPainter& painter)
+{
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+        return 0;
+    return t.m11();
+}
+
 QColor ToQColor(TColor color)
 {
     if (color < 0) {
@@ -63,9 +71,8 @@ enum class Pixels { Picture, Drawn };
 // smoothed between, so that its lines keep one width.
 void DrawImage(QPainter& painter, const QRect& dest, const QImage& image, Pixels pixels)
 {
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = device.m11();
-    const bool scaled = device.type() >= QTransform::TxScale && scale != 1;
+    const qreal scale = DeviceScale(painter);
+    const bool scaled = scale != 0 && scale != 1;
     const bool smoothBefore = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (scaled)
         painter.setRenderHint(QPainter::SmoothPixmapTransform,

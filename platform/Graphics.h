@@ -24,6 +24,11 @@ struct ShapeStamp;
 // size follow it. 96 when no screen is known.
 int ScreenPixelsPerInch();
 
+// Device pixels per pixel of the layout (2 in a window scaled by 2), where
+// the painter scales evenly and translates, as every painter of the
+// program's windows does; 0 where it does more (rotates, shears, stretches).
+qreal DeviceScale(const QPainter& painter);
+
 // One kind of picture content. A graphic knows its own size in pixels and
 // draws itself; it never owns the control that shows it.
 class TGraphic {

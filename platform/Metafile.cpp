@@ -127,13 +127,11 @@ void TMetafile::Draw(QPainter& painter, const QRect& dest) const
     // position, so it is played once per size and scale and blitted; the
     // boat is redrawn on every animation step. In a scaled window it is
     // played at the device's resolution, so its lines stay sharp.
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = device.m11();
-    const QPointF at = device.map(QPointF(dest.topLeft()));
+    const qreal scale = DeviceScale(painter);
+    const QPointF at = painter.deviceTransform().map(QPointF(dest.topLeft()));
     const QSizeF deviceSize = QSizeF(dest.size()) * scale;
     const auto whole = [](qreal v) { return v == std::floor(v); };
-    if (device.type() <= QTransform::TxScale && scale > 0 && device.m22() == scale && whole(at.x()) && whole(at.y())
-        && whole(deviceSize.width()) && whole(deviceSize.height())) {
+    if (scale > 0 && whole(at.x()) && whole(at.y()) && whole(deviceSize.width()) && whole(deviceSize.height())) {
         if (cache_.size() != deviceSize.toSize() || cache_.devicePixelRatio() != scale) {
             cache_ = QImage(deviceSize.toSize(), QImage::Format_ARGB32_Premultiplied);
             cache_.setDevicePixelRatio(scale);

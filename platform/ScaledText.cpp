@@ -1,5 +1,7 @@
 #include "platform/ScaledText.h"
 
+#include "platform/Graphics.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QImage>
@@ -11,16 +13,6 @@
 namespace platform {
 
 namespace {
-
-// Device pixels per layout pixel, where the painter only scales evenly and
-// translates; 1 otherwise (nothing the program draws rotates or shears).
-qreal DeviceScale(const QPainter& painter)
-{
-    const QTransform t = painter.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
-        return 1;
-    return t.m11();
-}
 
 bool BitmapOnly(const QFont& font)
 {
@@ -35,7 +27,7 @@ bool BitmapOnly(const QFont& font)
 template <class Draw> void DrawScaledWhereNeeded(QPainter& painter, const QRect& rect, Draw draw)
 {
     const qreal scale = DeviceScale(painter);
-    if (scale == 1 || rect.isEmpty() || !BitmapOnly(painter.font())) {
+    if (scale == 0 || scale == 1 || rect.isEmpty() || !BitmapOnly(painter.font())) {
         draw(painter, rect);
         return;
     }

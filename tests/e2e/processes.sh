@@ -2,14 +2,23 @@
 # bounded waits.
 
 # stop PID...: TERM, then KILL what is still there after 3 s.
-stop() {
-    for pid in "$@"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-    for pid in "$@"; do
-        [ -n "$pid" ] || continue
+stop() { end_within_3s "" "$@"; }
+
+# stop_group PGID...: the same for the whole group each leads (started
+# with setsid).
+stop_group() { end_within_3s - "$@"; }
+
+# end_within_3s PREFIX ID...: kill addresses PREFIX ID ("-" for the group).
+end_within_3s() {
+    end_prefix=$1
+    shift
+    for end_id in "$@"; do [ -n "$end_id" ] && kill -TERM "$end_prefix$end_id" 2>/dev/null || true; done
+    for end_id in "$@"; do
+        [ -n "$end_id" ] || continue
         i=0
-        while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        while kill -0 "$end_prefix$end_id" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+        kill -KILL "$end_prefix$end_id" 2>/dev/null || true
+        wait "$end_id" 2>/dev/null || true
     done
 }
 
@@ -28,4 +37,22 @@ wait_for() {
         [ $i -lt "$n" ] || return 1
         sleep 0.1
     done
+}
+
+# ended_with_zero PID WHAT: after WHAT was to end the program PID (a child
+# of this shell), whether it ends within 15 s with code 0; says which.
+ended_with_zero() {
+    ended_pid=$1
+    if ! wait_for 150 eval '! running "$ended_pid"'; then
+        echo "FAILED: the program still runs after $2"
+        return 1
+    fi
+    ended_code=0
+    wait "$ended_pid" || ended_code=$?
+    if [ $ended_code -eq 0 ]; then
+        echo "ok: $2 ends the program with code 0"
+    else
+        echo "FAILED: the program ended with code $ended_code after $2"
+    fi
+    return $ended_code
 }

@@ -76,15 +76,8 @@ rc=0
 timeout 90 "$python" "$here/atspi_check.py" --pid "$app" $dump || rc=$?
 if [ $rc -eq 0 ]; then
     # The last step pressed the close icon: the program ends, with code 0.
-    if wait_for 150 eval '! running "$app"'; then
-        wait "$app" || rc=$?
-        app=""
-        [ $rc -eq 0 ] && echo "ok: the close icon's press action ends the program with code 0" \
-            || echo "FAILED: the program ended with code $rc after the close icon's press"
-    else
-        echo "FAILED: the program still runs after the close icon's press"
-        rc=1
-    fi
+    ended_with_zero "$app" "the close icon's press action" || rc=1
+    running "$app" || app=""
 fi
 [ $rc -eq 0 ] || { echo "--- program log"; cat "$dir/program.log"; }
 exit $rc

@@ -32,18 +32,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 xvfb="" bus="" launcher="" registry="" wm="" speechd="" orca="" app=""
 
-# stop_group PGID...: the whole group of each, TERM and then KILL.
-stop_group() {
-    for pgid in "$@"; do [ -n "$pgid" ] && kill -TERM "-$pgid" 2>/dev/null || true; done
-    for pgid in "$@"; do
-        [ -n "$pgid" ] || continue
-        i=0
-        while kill -0 "-$pgid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-        kill -KILL "-$pgid" 2>/dev/null || true
-        wait "$pgid" 2>/dev/null || true
-    done
-}
-
 cleanup() {
     stop_group "$app" "$orca" "$speechd" "$wm" "$registry" "$launcher"
     "$here/pulse_null_sink.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
@@ -144,15 +132,8 @@ timeout 240 "$python" "$here/orca_session.py" --pid "$app" --log "$dir/orca.log"
     ${transcript:+--transcript "$transcript"} || rc=$?
 if [ $rc -eq 0 ]; then
     # The last step clicked the close icon: the program ends, with code 0.
-    if wait_for 150 eval '! running "$app"'; then
-        wait "$app" || rc=$?
-        app=""
-        [ $rc -eq 0 ] && echo "ok: the close icon's click through flat review ends the program with code 0" \
-            || echo "FAILED: the program ended with code $rc after the close icon's click"
-    else
-        echo "FAILED: the program still runs after the close icon's click"
-        rc=1
-    fi
+    ended_with_zero "$app" "the close icon's click through flat review" || rc=1
+    running "$app" || app=""
 fi
 if [ $rc -ne 0 ]; then
     echo "--- program log"; cat "$dir/program.log"

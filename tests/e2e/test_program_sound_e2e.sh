@@ -22,17 +22,11 @@ kvarlet=$1
 sound=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/program_locale.sh"
+. "$here/processes.sh"
 dir=$(mktemp -d)
 xvfb=""
 app=""
 
-# Ends the process group led by $1 (started with setsid), at most 3 s.
-stop_group() {
-    [ -n "$1" ] || return 0
-    kill -TERM "-$1" 2>/dev/null || true
-    for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "-$1" 2>/dev/null || true
-}
 cleanup() {
     stop_group "$app"
     stop_group "$xvfb"

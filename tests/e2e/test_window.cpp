@@ -606,8 +606,10 @@ TEST_F(RealWindow, WithWindowManagerWindowManagerCloseEndsProgramWithoutWindowRe
     ASSERT_TRUE(main);
     ASSERT_EQ(LayoutProblems(WaitForLayout(session)), "");
     EXPECT_TRUE(session.Tool("xprop", {"-id", main->id, "WM_PROTOCOLS"}).out.contains("WM_DELETE_WINDOW"));
-    // Openbox applies Alt+F4 to the focused window.
-    WaitUntil([&] { return session.ActiveWindow() == main->id; });
+    // Openbox applies Alt+F4 to the focused window: it must hold the focus
+    // for good, not on its way through the backdrop's hand-on, or the key
+    // can reach the window manager while the focus is elsewhere.
+    WaitUntilSteady([&] { return session.ActiveWindow() == main->id; });
     ASSERT_EQ(session.ActiveWindow(), main->id);
 
     session.Key("alt+F4");

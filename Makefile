@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test build run test test-core test-asan test-debian13 package resources bench fuzz install clean
+.PHONY: deps deps-test build run test test-main test-core test-asan test-debian13 package resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -31,12 +31,22 @@ build: deps
 run: build
 	$(BUILD)/kvarlet
 
+# Every suite runs even when one before it failed, so one run shows them all;
+# the failed ones are named at the end.
 test: deps-test
+	@failed=""; \
+	for suite in test-main test-core test-asan; do \
+		echo "== make $$suite"; \
+		$(MAKE) $$suite || failed="$$failed $$suite"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed" >&2; exit 1; fi; \
+	echo "make test: every suite passed"
+
+# The tests of the full build in $(BUILD)/ (part of make test).
+test-main: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-core
-	$(MAKE) test-asan
 
 # The core alone, configured without Qt: nothing of it may need Qt.
 test-core:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs `make test` on Debian 13 (trixie) in a chroot, on the committed HEAD:
 # a clean clone of the repository, built and tested as root, the way CI does
-# it on Debian 12. Needs root, debootstrap and Debian's mirror.
+# it on Debian 12. Needs root, debootstrap and a Debian mirror: the first
+# one of this machine's apt sources, or DEBIAN_MIRROR.
 #
 #   scripts/test-debian13.sh [COMMAND...]     (default: make test)
 #
@@ -16,7 +17,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${DEBIAN13_DIR:-$root/build-debian13}
 chroot_dir=$dir/root
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 jobs=${JOBS:-$(nproc)}
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -35,6 +35,47 @@ in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+# The first Debian mirror among this machine's apt sources, in apt's order
+# (sources.list, then sources.list.d/ by name; one-line and deb822 files):
+# the URI of the first "deb" source whose suite is a Debian release, the
+# security archive aside. Third-party sources name suites of their own.
+debian_mirror() {
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*; do
+        [ -r "$f" ] || continue
+        case $f in
+            */sources.list | *.list)
+                # deb [OPTION...] URI SUITE COMPONENT...
+                sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" { print $2, $3 }' ;;
+            *.sources)
+                # Stanzas of Types, URIs and Suites (each may list several,
+                # and go on over indented lines), parted by blank lines.
+                awk '
+                    function flush(   u, s, i, j, nu, ns) {
+                        if (types ~ /(^|[ \t])deb([ \t]|$)/ && enabled !~ /^(no|false)/) {
+                            nu = split(uris, u); ns = split(suites, s)
+                            for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) print u[i], s[j]
+                        }
+                        types = uris = suites = field = ""; enabled = "yes"
+                    }
+                    /^#/ { next }
+                    /^[ \t]*$/ { flush(); next }
+                    /^[ \t]/ { if (field == "uris") uris = uris " " $0; else if (field == "suites") suites = suites " " $0; next }
+                    {
+                        field = tolower($0); sub(/:.*/, "", field)
+                        value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+                        if (field == "types") types = value
+                        else if (field == "uris") uris = value
+                        else if (field == "suites") suites = value
+                        else if (field == "enabled") enabled = tolower(value)
+                    }
+                    END { flush() }' "$f" ;;
+        esac
+    done | awk '{ release = $2; sub(/[-\/].*/, "", release) }
+        release ~ /^(buster|bullseye|bookworm|trixie|forky|duke|sid|oldoldstable|oldstable|stable|testing|unstable)$/ \
+            && $2 !~ /security/ { print $1; exit }'
 }
 
 mounted=()
@@ -66,6 +107,8 @@ if [ ! -e "$dir/root.done" ]; then
     command -v debootstrap >/dev/null ||
         { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap; }
     rm -rf "$chroot_dir"
+    mirror=${DEBIAN_MIRROR:-$(debian_mirror)}
+    [ -n "$mirror" ] || { echo "test-debian13: no Debian mirror in /etc/apt/sources.list*; set DEBIAN_MIRROR" >&2; exit 1; }
     mkdir -p "$dir"
     debootstrap --variant=minbase trixie "$chroot_dir" "$mirror"
     # Packages are installed, never started: the tests start their own servers.

@@ -134,7 +134,8 @@ not_black_outside() { # FILE RECT...
     shift
     draw=""
     for r in "$@"; do draw="$draw rectangle $(echo "$r" | sed 's/^\([0-9]*,[0-9]*\),/\1 /')"; done
-    convert "$f" -fill black -draw "${draw:-point 0,0}" -fill white +opaque black \
+    # ImageMagick 7's -draw adds an alpha channel, which mean would count
+    convert "$f" -fill black -draw "${draw:-point 0,0}" -fill white +opaque black -alpha off \
         -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 main_rect() { echo "$MX,$MY,$((MX + MW - 1)),$((MY + MH - 1))"; }
@@ -143,7 +144,7 @@ main_rect() { echo "$MX,$MY,$((MX + MW - 1)),$((MY + MH - 1))"; }
 # corners, and black around it everywhere else (also over the panel where
 # the window manager lets a full-screen window cover it).
 screen_right() { # FILE
-    got=$(convert "$1" -format "%[pixel:p{$((MX + 1)),$((MY + 1))}] %[pixel:p{$((MX + MW - 2)),$((MY + MH - 2))}]" info:)
+    got=$(convert "$1" -alpha off -format "%[pixel:p{$((MX + 1)),$((MY + 1))}] %[pixel:p{$((MX + MW - 2)),$((MY + MH - 2))}]" info:)
     case $got in
         "srgb(247,247,239) srgb(247,247,239)") ;;
         *) echo "  the main window's corners show $got"; return 1 ;;

@@ -124,7 +124,7 @@ silent_without_server() {
     click_client 728 508     # Start
     sleep 1.5
     strip "$dir/after.png"
-    moved=$(compare -metric AE "$dir/before.png" "$dir/after.png" null: 2>&1 || true)
+    moved=$(compare -alpha off -metric AE "$dir/before.png" "$dir/after.png" null: 2>&1 || true)
     kill -0 "$app" && [ "${moved%% *}" -gt 100 ] && close_icon && wait_exit
 }
 check "no sound server: the click is silent and the program works and ends with 0" silent_without_server

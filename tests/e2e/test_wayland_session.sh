@@ -172,7 +172,7 @@ pixels() { # FILE X,Y...: the colours at those points as R,G,B, one a line
         for c in r g b; do fmt="$fmt%[fx:int(255*p{$p}.$c+0.5)],"; done
         fmt="${fmt%,}\n"
     done
-    convert "$f" -format "$fmt" info: 2>/dev/null
+    convert "$f" -alpha off -format "$fmt" info: 2>/dev/null
 }
 face="247,247,239" black="0,0,0"
 screen_shows_main() { # FILE
@@ -183,7 +183,7 @@ screen_shows_main() { # FILE
     [ -n "$main" ] || return 0
     onx import -window "$main" "$dir/main.png" || return 1
     convert "$1" -crop ${MW}x$MH+$MX+$MY +repage "$dir/area.png"
-    diff=$(compare -metric AE "$dir/main.png" "$dir/area.png" null: 2>&1 || true)
+    diff=$(compare -alpha off -metric AE "$dir/main.png" "$dir/area.png" null: 2>&1 || true)
     [ "$diff" = 0 ] || { echo "  $diff pixels of the centred area differ from the main window's own"; return 1; }
 }
 

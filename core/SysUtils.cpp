@@ -70,7 +70,12 @@ String RoundDecimal(const String& digits, int precision)
     }
     const size_t intLen = all.size() - static_cast<size_t>(precision);
     String out = all.substr(0, intLen);
-    if (precision > 0) out += "." + all.substr(intLen);
+    // Appended piece by piece: "." + substr(...) makes GCC 12 warn of an
+    // overlapping copy that cannot happen (-Wrestrict, GCC bug 105329).
+    if (precision > 0) {
+        out += '.';
+        out.append(all, intLen, String::npos);
+    }
     return out;
 }
 

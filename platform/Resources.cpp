@@ -28,8 +28,12 @@ int processHeap;
 std::string resourcePart(LPCSTR s)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(s);
-    if (value < 0x10000)
-        return "#" + std::to_string(value);
+    if (value < 0x10000) {
+        // Not "#" + to_string(): GCC 12 warns of an overlapping copy
+        // there that cannot happen (-Wrestrict, GCC bug 105329).
+        std::string id(1, '#');
+        return id += std::to_string(value);
+    }
     std::string part(s);
     for (char& c : part)
         if (c >= 'a' && c <= 'z')

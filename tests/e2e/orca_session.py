@@ -25,10 +25,16 @@ QUIET_S = 0.6    # Orca has said all it will about a key once silent this long
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?[\[{]")
 # Orca is done with a key once it has handled its release.
 KEY_DONE = "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT"
-# A window Orca is told was activated: its role and its path in the tree.
+# A window Orca is told was activated. Orca 43 writes the event, then the
+# source's details on the lines after it: its role and its path in the tree.
 ACTIVATED = "OBJECT EVENT: window:activate"
 ROLE = re.compile(r"\brole='([^']*)'")
 PATH = re.compile(r"\bpath=(\[[\d, ]*\])")
+# Orca 48 names the event on a line of its own (once or more), the source as
+# [role: 'name'] (the name left out where there is none; later versions add
+# the object's address), and no path. Orca 43 writes that line too, with
+# "[role | name]", which this passes over.
+ACTIVATED_NAMED = re.compile(r"EVENT MANAGER: window:activate for \[([a-z ]+?)(?:: '(.*?)')?(?: \(0x[0-9a-f]+\))?\]")
 
 
 class Orca:
@@ -38,7 +44,8 @@ class Orca:
         self.log = open(path, encoding="utf-8", errors="replace")
         self.heard = []
         self.keys_done = 0
-        self.activated = []  # (role, path) of each window Orca was told of
+        self.activated = []  # (role, path) of each window Orca was told of (Orca 43)
+        self.activated_named = []  # (role, name) of each (Orca 48)
         self._activating = None
         self.last_growth = time.monotonic()
 
@@ -51,6 +58,9 @@ class Orca:
                 grew = True
             elif line.startswith(KEY_DONE):
                 self.keys_done += 1
+            elif ACTIVATED_NAMED.search(line):
+                role, name = ACTIVATED_NAMED.search(line).groups()
+                self.activated_named.append((role, name or ""))
             elif ACTIVATED in line:
                 self._activating = [None, None]
             elif self._activating is not None:
@@ -93,6 +103,14 @@ def find_window(pid):
                 if window is not None and window.childCount > 0:
                     return window
     return None
+
+
+def frames_named(pid, name):
+    """How many of the program's windows are frames of this name."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return sum(1 for w in app if w is not None and w.getRoleName() == "frame" and w.name == name)
+    return 0
 
 
 def enabled(pid, name):
@@ -313,10 +331,20 @@ def main():
     # while it is still starting; what must not happen is a second frame
     # (the backdrop) among the windows Orca is told were activated.
     window = find_window(args.pid)
-    own = "[%d]" % window.getIndexInParent()
-    frames = [path for role, path in orca.activated if role == "frame"]
+    if orca.activated:
+        # Orca 43: the window by its path in the tree.
+        own = "[%d]" % window.getIndexInParent()
+        frames = [path for role, path in orca.activated if role == "frame"]
+        where = "at"
+    else:
+        # Orca 48: by its name, which must then be the window's alone.
+        own = window.name
+        frames = [name for role, name in orca.activated_named if role == "frame"]
+        where = "named"
+        if frames_named(args.pid, own) != 1:
+            frames.append("(%d frames named %r)" % (frames_named(args.pid, own), own))
     check("one window: Orca is told of no frame but the program's window", frames and set(frames) == {own},
-          "frames activated at %r, the window at %s" % (frames, own))
+          "frames activated %s %r, the window %s %r" % (where, frames, where, own))
     if args.explore is not None:
         for name in args.explore:
             heard = session.press(name, quiet=1.0)

@@ -27,8 +27,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 xvfb="" bus="" mutter="" holder="" app="" spy=""
 
+# mutter's Xwayland leaves the lock files and sockets of its displays (a
+# public and a private one) behind when mutter is stopped. Each lock file
+# holds mutter's pid (not the X server's): those of ours, once it has ended.
+remove_mutter_displays() {
+    [ -n "$mutter" ] && ! running "$mutter" || return 0
+    for lock in /tmp/.X*-lock; do
+        [ -f "$lock" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$mutter" ] || continue
+        n=${lock#/tmp/.X}
+        rm -f "$lock" "/tmp/.X11-unix/X${n%-lock}"
+    done
+}
 cleanup() {
     stop "$spy" "$app" "$holder" "$mutter" "$bus" "$xvfb"
+    remove_mutter_displays
     rm -rf "$dir"
 }
 trap cleanup EXIT

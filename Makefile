@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test build run test test-main test-core test-asan test-debian13 package resources bench fuzz install clean
+.PHONY: deps deps-test build run test test-main test-core test-asan test-cross test-debian13 package resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -60,6 +60,13 @@ test-asan: deps-test
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
 
+# The core's tests built for AArch64 Linux (run under qemu-user) and for
+# WebAssembly (run under node), where long double is not the 80-bit format:
+# the same results as on x86-64.
+test-cross:
+	bash scripts/install-deps.sh cross
+	JOBS=$(JOBS) bash scripts/test-cross.sh
+
 # make test on Debian 13 in a chroot made with debootstrap (kept in
 # build-debian13/), on a clone of the committed HEAD; needs root.
 test-debian13:
@@ -89,7 +96,7 @@ fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKVARLET_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
-	for f in wmf dfm riff; do \
+	for f in wmf dfm riff extended; do \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$f && \
 		$(FUZZ_BUILD)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
@@ -108,4 +115,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales

@@ -5,6 +5,7 @@
 // what its drawing changed; paint:1 also runs the event loop, which
 // repaints that (and keeps its queue from growing).
 #include "app/Back.h"
+#include "core/Motion.h"
 #include "main/Main.h"
 
 #include <QApplication>
@@ -78,6 +79,25 @@ void BM_WholeRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeRun)->Arg(0)->Arg(1)->ArgName("paint")->Unit(benchmark::kMillisecond);
+
+// The model's arithmetic of one step alone, in Extended: velocity,
+// distance, the boat's place, both arrows' ends and the next time.
+void BM_ModelArithmetic(benchmark::State& state)
+{
+    double elapsed = 0.0;
+    for (auto _ : state) {
+        const double v = motion::Velocity(20, -10, elapsed);
+        const double s = motion::Distance(20, -10, elapsed);
+        const int x = motion::StripX(800, s, 10.0);
+        benchmark::DoNotOptimize(motion::BoatLeft(800, s, 10.0, 143));
+        benchmark::DoNotOptimize(motion::ArrowEnd(x, v, 10.0));
+        benchmark::DoNotOptimize(motion::ArrowEnd(x, -10, 10.0));
+        elapsed = motion::NextTime(elapsed, 0.001);
+        if (elapsed > 10)
+            elapsed = 0;
+    }
+}
+BENCHMARK(BM_ModelArithmetic);
 
 } // namespace
 

@@ -1,9 +1,35 @@
 #include "core/DfmParser.h"
 
 #include <charconv>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace core {
 namespace {
+
+// std::from_chars of a double. Where the standard library has none
+// (Emscripten's libc++), strtod, whose C library knows only the "C"
+// locale; it would also take hexadecimal, which from_chars does not.
+std::from_chars_result DoubleFromChars(const char* first, const char* last, double& value)
+{
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(first, last, value);
+#else
+    const std::string text(first, last);
+    if (text.empty() || text.find_first_of("xX \t\n") != std::string::npos || text[0] == '+')
+        return {first, std::errc::invalid_argument};
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return {first, std::errc::invalid_argument};
+    if (errno == ERANGE)
+        return {first + (end - text.c_str()), std::errc::result_out_of_range};
+    value = v;
+    return {first + (end - text.c_str()), std::errc()};
+#endif
+}
 
 void AppendUtf8(String& out, std::uint32_t cp)
 {
@@ -180,7 +206,7 @@ private:
             const char* first = tok.data();
             const char* last = tok.data() + tok.size();
             std::from_chars_result r;
-            if (real) { v.kind = DfmValue::Kind::Float; r = std::from_chars(first, last, v.real); }
+            if (real) { v.kind = DfmValue::Kind::Float; r = DoubleFromChars(first, last, v.real); }
             else { v.kind = DfmValue::Kind::Integer; r = std::from_chars(first, last, v.integer); }
             if (r.ec != std::errc() || r.ptr != last)
                 Fail("invalid number '" + String(s_.substr(pos_, end - pos_)) + "'");

@@ -32,7 +32,7 @@ double NextTime(double elapsed, double dt)
 
 Extended BoatCentre(int clientWidth, double s, double stripScale)
 {
-    return static_cast<Extended>(clientWidth / 2) + (static_cast<Extended>(s) * stripScale) * 0.1L;
+    return static_cast<Extended>(clientWidth / 2) + (static_cast<Extended>(s) * stripScale) * 0.1_ext;
 }
 
 int StripX(int clientWidth, double s, double stripScale)
@@ -47,7 +47,7 @@ int BoatLeft(int clientWidth, double s, double stripScale, int boatWidth)
 
 int ArrowEnd(int x, double value, double stripScale)
 {
-    return Trunc(x + (static_cast<Extended>(value) * stripScale) * 0.1L);
+    return Trunc(x + (static_cast<Extended>(value) * stripScale) * 0.1_ext);
 }
 
 bool BoatHasLeft(int boatLeft, int boatWidth, int windowWidth)

@@ -5,18 +5,15 @@
 // window.
 //
 // Every expression is evaluated in Extended and in the order written here;
-// a value is rounded to double only where it is held in a double. The
-// results are exact on x86-64, where long double is the 80-bit format with
-// a 64-bit significand. Where long double is the 64-bit double (ARM64 on
-// some systems, MSVC) or a 128-bit format (AArch64 Linux), the same code
-// compiles and runs but intermediate roundings differ, so a run can end a
-// step earlier or later and pixels can move by one.
+// a value is rounded to double only where it is held in a double. Extended
+// is the 80-bit format in software, so the results are the same bits on
+// every target.
 #pragma once
+
+#include "core/Extended.h"
 
 #include <cstdint>
 #include <optional>
-
-using Extended = long double;
 
 // Truncates toward zero to a pixel coordinate. Values beyond the 32-bit
 // range (far outside any window) saturate instead of being undefined.

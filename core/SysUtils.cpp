@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -12,6 +13,23 @@
 // Czech or German LC_NUMERIC would make printf write a decimal comma.
 
 namespace {
+
+// std::to_chars of a double with a precision. Where the standard library
+// has no floating-point to_chars (Emscripten's libc++), snprintf writes the
+// same text: the C library there knows only the "C" locale, so its decimal
+// point is always '.'.
+std::to_chars_result DoubleToChars(char* first, char* last, double value, std::chars_format format, int precision)
+{
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(first, last, value, format, precision);
+#else
+    const int n = std::snprintf(first, static_cast<size_t>(last - first), format == std::chars_format::fixed ? "%.*f" : "%.*g",
+                                precision, value);
+    if (n < 0 || n >= last - first)
+        return {last, std::errc::value_too_large};
+    return {first + n, std::errc()};
+#endif
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,7 +57,7 @@ String ExactDecimal(double magnitude, int minFraction)
     const int fraction = std::max(minFraction, ExactFractionDigits(magnitude));
     // At most 309 integer digits, the point and the fraction.
     String digits(static_cast<size_t>(fraction) + 312, '\0');
-    const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
+    const auto r = DoubleToChars(digits.data(), digits.data() + digits.size(), magnitude,
                                  std::chars_format::fixed, fraction);
     if (r.ec != std::errc())
         throw Exception("number too long to format");
@@ -144,7 +162,7 @@ String FloatToStr(double value)
     if (value == 0.0) return "0";
     // printf's "%.15g", whatever the locale.
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    const auto r = DoubleToChars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     const String s(buf, r.ptr);
     const auto e = s.find('e');
     if (e == String::npos)

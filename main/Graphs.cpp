@@ -35,12 +35,12 @@ void TfrmMain::DrawAxes()
         L->SetLeft(P->Left() - L->Width() - 1);
         if (g == 0 || g == 2) {
             L->SetTop(Trunc(static_cast<Extended>(imgV->Top() + vOrigin.y)
-                            - (((k - 2) * 25.0L) * 280.0L) * (1.0L / 120.0L) - L->Height() / 2));
+                            - (((k - 2) * 25.0_ext) * 280.0_ext) * (1.0_ext / 120.0_ext) - L->Height() / 2));
         } else if (k == 4) {
             L->SetVisible(false);
         } else {
             const TPoint O = (g == 1) ? vOrigin : sOrigin;
-            L->SetLeft(Trunc(static_cast<Extended>(P->Left() + O.x) + ((k + 1) * 350.0L) * 0.2L - L->Width() / 2));
+            L->SetLeft(Trunc(static_cast<Extended>(P->Left() + O.x) + ((k + 1) * 350.0_ext) * 0.2_ext - L->Width() / 2));
         }
     }
 }
@@ -50,7 +50,7 @@ void TfrmMain::StartTraces()
     TCanvas* v = imgV->Canvas();
     v->Pen.Color = clRed;
     v->Pen.Width = 2;
-    v->MoveTo(vOrigin.x, Trunc(vOrigin.y - (static_cast<Extended>(vStart) * 280.0L) * (1.0L / 120.0L)));
+    v->MoveTo(vOrigin.x, Trunc(vOrigin.y - (static_cast<Extended>(vStart) * 280.0_ext) * (1.0_ext / 120.0_ext)));
     TCanvas* s = imgS->Canvas();
     s->Pen.Color = clRed;
     s->Pen.Width = 2;

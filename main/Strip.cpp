@@ -21,8 +21,8 @@ const std::array<TPoint, 3>& HeadOffsets(double theta)
     std::array<TPoint, 3> offsets;
     for (int i = 0; i < 3; i++) {
         const double alpha = static_cast<double>(static_cast<Extended>(theta) + phi[i]);
-        offsets[i] = TPoint(Trunc(std::cos(static_cast<Extended>(alpha)) * 8.0L),
-                            Trunc(std::sin(static_cast<Extended>(alpha)) * 8.0L));
+        offsets[i] = TPoint(Trunc(Cos(static_cast<Extended>(alpha)) * 8.0_ext),
+                            Trunc(Sin(static_cast<Extended>(alpha)) * 8.0_ext));
     }
     known[1] = known[0];
     known[0] = {theta, offsets};
@@ -50,7 +50,7 @@ Extended TfrmMain::AbsValue(double x)
 Extended TfrmMain::VectorLength(const TDoublePoint& d)
 {
     const double sum = static_cast<double>(static_cast<Extended>(d.x) * d.x + static_cast<Extended>(d.y) * d.y);
-    return std::sqrt(static_cast<Extended>(sum));
+    return Sqrt(static_cast<Extended>(sum));
 }
 
 void TfrmMain::DrawArrow(TCanvas* canvas, TPoint from, TPoint to)
@@ -68,7 +68,7 @@ void TfrmMain::DrawArrow(TCanvas* canvas, TPoint from, TPoint to)
     if (d.x == 0)
         base = 1.5707963267948966;
     else
-        base = static_cast<double>(std::atan(AbsValue(d.y / d.x)));
+        base = static_cast<double>(ArcTan(AbsValue(d.y / d.x)));
 
     // The direction, clockwise on screen from +x, in [0, 2π).
     double theta;

@@ -11,6 +11,8 @@
 #   resources  on top of run: remake the generated resources   (make resources)
 #   bench      on top of run: the benchmarks                   (make bench)
 #   fuzz       the libFuzzer targets (clang)
+#   cross      the core's tests for AArch64 (under qemu) and
+#              WebAssembly (under node)                     (make test-cross)
 set -euo pipefail
 
 set_run=(
@@ -57,9 +59,14 @@ set_fuzz=(
   clang libclang-rt-dev    # the default clang's libFuzzer and sanitizer run-times
   libgtest-dev python3 locales    # the core's tests, built beside the fuzzers
 )
+set_cross=(
+  cmake ninja-build libgtest-dev    # googletest's sources, built for each target
+  g++-aarch64-linux-gnu qemu-user    # AArch64 Linux, where long double is quad
+  emscripten nodejs                  # WebAssembly, run under node
+)
 
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz)
+[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross)
 
 packages=()
 for set in "${sets[@]}"; do
@@ -70,7 +77,8 @@ for set in "${sets[@]}"; do
     resources) packages+=("${set_run[@]}" "${set_resources[@]}") ;;
     bench) packages+=("${set_run[@]}" "${set_bench[@]}") ;;
     fuzz) packages+=("${set_run[@]}" "${set_fuzz[@]}") ;;
-    *) echo "install-deps.sh: unknown set '$set' (run, test, package, resources, bench, fuzz)" >&2; exit 2 ;;
+    cross) packages+=("${set_cross[@]}") ;;
+    *) echo "install-deps.sh: unknown set '$set' (run, test, package, resources, bench, fuzz, cross)" >&2; exit 2 ;;
   esac
 done
 

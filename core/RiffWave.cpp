@@ -34,7 +34,7 @@ std::string quoted(std::span<const std::uint8_t> id)
     return s + "'";
 }
 
-std::string num(std::size_t v) { return std::to_string(v); }
+std::string num(std::uint64_t v) { return std::to_string(v); }
 
 std::string hex4(std::uint16_t v)
 {
@@ -112,14 +112,14 @@ WaveImage ReadRiffWave(std::span<const std::uint8_t> image)
         throw ParseError("not a WAVE image: the RIFF form type is " + quoted(form));
     if (riffSize < 4)
         throw ParseError("RIFF size " + num(riffSize) + " cannot even hold the form type");
-    // 64-bit size_t: the sum cannot wrap.
-    const std::size_t riffEnd = std::size_t(riffSize) + 8;
+    // In 64 bits: with a 32-bit size_t (WebAssembly) the sum would wrap.
+    const std::uint64_t riffEnd = std::uint64_t(riffSize) + 8;
     if (riffEnd > image.size())
         throw ParseError("truncated image: the RIFF size says " + num(riffEnd) + " bytes, the image has "
                          + num(image.size()));
 
     // The walk stays inside the RIFF chunk; whatever follows it is not ours.
-    ByteReader chunks(image.first(riffEnd));
+    ByteReader chunks(image.first(static_cast<std::size_t>(riffEnd)));
     chunks.seek(12);
     std::optional<Chunk> fmt, data;
     while (!chunks.atEnd()) {
@@ -130,7 +130,7 @@ WaveImage ReadRiffWave(std::span<const std::uint8_t> image)
         const auto id = chunks.bytes(4);
         const std::uint32_t size = chunks.u32();
         if (size > chunks.remaining()) {
-            if (at + 8 + std::size_t(size) > image.size()) {
+            if (std::uint64_t(at) + 8 + size > image.size()) {
                 if (is(id, "data"))
                     throw ParseError("'data' chunk at offset " + num(at) + " is larger than the image: " + num(size)
                                      + " bytes declared, " + num(image.size() - at - 8) + " there");

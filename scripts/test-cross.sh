@@ -32,13 +32,15 @@ for target in "${targets[@]}"; do
       ;;
     wasm)
       dir=build-cross-wasm
-      # One .js file with the module inside, the host's files through node,
-      # and the exit code of main as node's.
+      # C++ exceptions caught (Emscripten ignores them by default), one .js
+      # file with the module inside, the host's files through node, and the
+      # exit code of main as node's.
       # Not emcmake: the node option it adds is gone from node 20.
       cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_GUI=OFF -DKVARLET_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -Dgtest_disable_pthreads=ON \
-        -DCMAKE_EXE_LINKER_FLAGS="-sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1" >/dev/null
+        -DCMAKE_CXX_FLAGS="-fexceptions" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fexceptions -sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1" >/dev/null
       cmake --build $dir --target kv_core -j "$jobs"
       # Its C library has the C locale alone: the locale cases skip.
       run=(node $dir/tests/core/kv_core.js)

@@ -48,7 +48,10 @@ void UnderEachLocale(Check check)
     for (const Case& c : kCases) {
         SCOPED_TRACE(Describe(c));
         std::setlocale(LC_ALL, "C");
-        if (!std::setlocale(c.category, c.name)) {
+        // A C library may accept the name without having the locale (musl
+        // under Emscripten keeps '.'): that counts as not installed.
+        const bool loaded = std::setlocale(c.category, c.name) != nullptr;
+        if (!loaded || (!fixture && std::strcmp(std::localeconv()->decimal_point, c.decimalPoint) != 0)) {
             if (fixture)
                 ADD_FAILURE() << "locale " << c.name << " does not load from LOCPATH=" << std::getenv("LOCPATH");
             missing += std::string(" ") + c.name;

@@ -69,6 +69,14 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     // output after their display is gone, and crash in them.
     if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
         DisplayClosed();
+    // Where the session sets no XDG_RUNTIME_DIR (root on a minimal system),
+    // Qt takes a private directory of its own and warns at every start;
+    // the directory serves, so the line only alarms. The variable is not
+    // set instead: libpulse and D-Bus would then look for their servers'
+    // sockets under it, not where they are. Qt's other complaints about the
+    // directory (its owner, its mode) still pass.
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
     if (!g_drawn.load()) {
         // Qt ends a platform plugin that does not load with an abort and
         // advice to reinstall; at start-up that is nearly always too little

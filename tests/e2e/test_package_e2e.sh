@@ -152,6 +152,10 @@ closes_with_status_0() {
     [ $rc -eq 0 ] || { echo "  exit status $rc"; cat "$dir/program.log"; return 1; }
 }
 check "the close icon ends the program with status 0" closes_with_status_0
+# Started as root in an environment without XDG_RUNTIME_DIR, as on a minimal
+# system: Qt makes do with a directory of its own, and its warning about that
+# is not passed on.
+check "no warning that XDG_RUNTIME_DIR is not set" eval '! grep XDG_RUNTIME_DIR "$dir/program.log"'
 
 # Purge and look for remains -------------------------------------------------
 # Directories that other packages share stay; those only this package owns

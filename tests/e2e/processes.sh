@@ -22,6 +22,14 @@ end_within_3s() {
     done
 }
 
+# The X tools wait for their server without end: where it hangs (stopped,
+# or held by a grab), the check that asked fails after 20 s instead of the
+# test hanging until ctest's limit. (`command TOOL` skips the bound, for a
+# watcher run in the background and stopped by the script.)
+for x_tool in xdotool xprop xwininfo xdpyinfo import; do
+    eval "$x_tool() { timeout 20 $x_tool \"\$@\"; }"
+done
+
 # running PID: whether the process runs (an ended child that is not yet
 # waited for still answers kill -0).
 running() { [ -r "/proc/$1/stat" ] && ! grep -q ') Z' "/proc/$1/stat"; }

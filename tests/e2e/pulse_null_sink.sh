@@ -68,7 +68,7 @@ start)
         >"$dir/pulse.log" 2>&1 </dev/null &
     echo $! >"$dir/pulse.pid"
     i=0
-    until pactl info >/dev/null 2>&1; do
+    until timeout 5 pactl info >/dev/null 2>&1; do
         i=$((i + 1))
         if [ $i -ge 100 ] || ! alive "$dir/pulse.pid"; then
             echo "$0: the server did not come up; its log:" >&2

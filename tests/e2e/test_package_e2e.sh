@@ -101,7 +101,8 @@ xvfb=$!
 for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.1; done
 display=:$(cat "$dir/display")
 
-x() { DISPLAY=$display "$@"; }
+# Bounded: an X tool waits for a hung server without end.
+x() { DISPLAY=$display timeout 20 "$@"; }
 server_state() {
     if kill -0 "$xvfb" 2>/dev/null && x xdpyinfo >/dev/null 2>&1; then echo "Xvfb $display answers"; else echo "Xvfb $display is gone"; fi
 }

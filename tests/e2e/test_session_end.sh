@@ -47,7 +47,7 @@ start_server() {
 start_openbox() {
     openbox >"$dir/openbox.log" 2>&1 &
     wm=$!
-    wait_for 150 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    wait_for 150 sh -c 'timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
         || { echo "openbox does not manage the screen" >&2; exit 1; }
 }
 
@@ -161,7 +161,7 @@ if wait_for 60 main_window; then
     id=$(main_window)
     eval "$(xdotool getwindowgeometry --shell "$id")"
     problem="the main window is at ($X, $Y), focus on $(xdotool getwindowfocus)"
-    if [ "$X" -eq 240 ] && [ "$Y" -eq 212 ] && wait_for 30 sh -c "[ \"\$(xdotool getwindowfocus)\" = $id ]"; then
+    if [ "$X" -eq 240 ] && [ "$Y" -eq 212 ] && wait_for 30 sh -c "[ \"\$(timeout 5 xdotool getwindowfocus)\" = $id ]"; then
         ok=yes
     fi
 fi

@@ -218,7 +218,7 @@ got_backdrop_focus() {
     return 1
 }
 click_hands_on() { # N
-    DISPLAY=$xwayland XAUTHORITY=$xauthority xprop -root -spy _NET_ACTIVE_WINDOW >"$dir/active.log" 2>/dev/null &
+    DISPLAY=$xwayland XAUTHORITY=$xauthority command xprop -root -spy _NET_ACTIVE_WINDOW >"$dir/active.log" 2>/dev/null &
     spy=$!
     sleep 0.3
     onscreen xdotool mousemove --sync $((18 + $1)) 20 click 1

@@ -35,7 +35,7 @@ run: build
 # the failed ones are named at the end.
 test: deps-test
 	@failed=""; \
-	for suite in test-main test-core test-asan; do \
+	for suite in test-main test-core test-asan test-cross; do \
 		echo "== make $$suite"; \
 		$(MAKE) $$suite || failed="$$failed $$suite"; \
 	done; \
@@ -62,7 +62,8 @@ test-asan: deps-test
 
 # The core's tests built for AArch64 Linux (run under qemu-user) and for
 # WebAssembly (run under node), where long double is not the 80-bit format:
-# the same results as on x86-64.
+# the same results as on x86-64 (part of make test; about 3 minutes on two
+# cores once the packages are in).
 test-cross:
 	bash scripts/install-deps.sh cross
 	JOBS=$(JOBS) bash scripts/test-cross.sh

@@ -13,7 +13,8 @@
 // Literals are written with the _ext suffix (0.1_ext): the compiler parses
 // the decimal text and rounds it once to this format on every target. A
 // long double cannot be converted, since its value already depends on the
-// target.
+// target. The wide products and quotients use unsigned __int128 (GCC and
+// clang, WebAssembly included).
 #pragma once
 
 #include <bit>

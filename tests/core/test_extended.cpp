@@ -343,7 +343,19 @@ private:
     std::mt19937_64 rng_;
 };
 
-constexpr int kOperands = 10'000'000;
+// A tenth under the sanitizers, whose builds run ten times slower or more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kShare = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kShare = 10;
+#else
+constexpr int kShare = 1;
+#endif
+#else
+constexpr int kShare = 1;
+#endif
+constexpr int kOperands = 10'000'000 / kShare;
 
 } // namespace
 
@@ -414,7 +426,7 @@ TEST(ExtendedNative, SinCosAndArcTanAgreeWithTheNativeLibrary)
     Operands gen(3);
     std::uniform_real_distribution<double> angle(-8.0, 8.0);
     std::mt19937_64 rng(4);
-    constexpr int kAngles = 300'000;
+    constexpr int kAngles = 300'000 / kShare;
     int equal = 0, far = 0, corners = 0;
     for (int i = 0; i < kAngles; ++i) {
         const double x = angle(rng);

@@ -17,8 +17,10 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     // Starts pulling the samples from source, from its first byte, on any
-    // thread (never while the caller uses source). Returns false, keeping
-    // no reference to source, when it cannot play the format.
+    // thread (never while the caller uses source), and returns without
+    // waiting for a device or server: one that fails or does not answer
+    // later plays nothing. Returns false, keeping no reference to source,
+    // when it cannot play the format at all.
     virtual bool start(const core::WaveFormat& format, QIODevice* source) = 0;
     // Stops playing at once, without waiting for a device or server; when
     // it returns, source is not read any more.

@@ -3,12 +3,14 @@
 // server both answer. The only code of the program that uses libpulse; the
 // layer loads it on the first sound (SoundModule.h).
 //
-// The samples are written on libpulse's own thread, straight out of the
-// source, as the server asks for them. The GUI thread only sets a stream up
-// and tears it down, under the loop's lock: a stop never waits for the
-// server, and a start waits for it to take the stream (a round trip), or,
-// on the first sound and after the server went away, to connect, at most
-// kServerWait.
+// Nothing here waits for the server. A start records what is to be played
+// and moves it on as far as the connection allows at once; the rest (the
+// connection becoming ready, the stream taken, a failure) happens in
+// libpulse's callbacks on its own thread, which feed the samples too. The
+// GUI thread only takes the loop's lock, which the loop's thread holds just
+// while it dispatches, so a click returns at once whatever the server does.
+// A sound that has not started within kServerWait is given up, the
+// connection with it, and the next sound tries afresh.
 #include "core/RiffWave.h"
 #include "platform/SoundModule.h"
 
@@ -17,22 +19,33 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <pthread.h>
+#include <string>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcSound, "kvarlet.sound", QtWarningMsg)
 
-// How long a sound may wait for the server to connect and take the stream.
-// The GUI thread waits: a server that has not answered by then counts as
-// none, and the next sound tries again on a new connection.
+// How long a sound may take to connect and have its stream taken. A server
+// that has not answered by then counts as none.
 constexpr pa_usec_t kServerWait = 1000 * PA_USEC_PER_MSEC;
 
 // What the server buffers ahead of playback. The whole sound is in memory,
 // so a short buffer costs no underruns; it bounds what a stop throws away
 // and what the client and the server hold at a time.
 constexpr pa_usec_t kBuffered = 250 * PA_USEC_PER_MSEC;
+
+// A connection is made at most this often for one sound: a connection that
+// broke since the last sound (the server restarted) may not have been
+// noticed yet, and its stream fails; the sound then gets one new connection.
+constexpr int kConnectionsPerSound = 2;
 
 class Lock {
 public:
@@ -44,6 +57,35 @@ public:
 private:
     pa_threaded_mainloop* loop_;
 };
+
+// libpulse's memory pool is 64 MiB of address space, shared or private; where
+// the process may not map that much (a tight `ulimit -v`), pa_context_new
+// fails outright. The client configuration is the only way to ask for a
+// smaller pool, and it is read inside pa_context_new from the file that
+// PULSE_CLIENTCONFIG names: a memory file is named for that one call, and the
+// samples then go over the socket. The user's own client.conf is not read for
+// that connection; without this there would be no sound at all.
+pa_context* NewContextWithSmallPool(pa_mainloop_api* api)
+{
+    const int fd = memfd_create("kvsound-client.conf", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    static constexpr char kConf[] = "enable-shm = no\nshm-size-bytes = 1048576\n";
+    pa_context* context = nullptr;
+    if (write(fd, kConf, sizeof kConf - 1) == static_cast<ssize_t>(sizeof kConf - 1)) {
+        const char* previous = std::getenv("PULSE_CLIENTCONFIG");
+        const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        setenv("PULSE_CLIENTCONFIG", path.c_str(), 1);
+        context = pa_context_new(api, "Kvarlet");
+        if (saved)
+            setenv("PULSE_CLIENTCONFIG", saved->c_str(), 1);
+        else
+            unsetenv("PULSE_CLIENTCONFIG");
+    }
+    close(fd);
+    return context;
+}
 
 class PulseOutput final : public platform::SoundOutput {
 public:
@@ -57,8 +99,12 @@ public:
             return;
         {
             Lock lock(loop_);
-            dropStream();
+            giveUp();
             dropContext();
+            if (defer_ != nullptr) {
+                api()->defer_free(defer_);
+                defer_ = nullptr;
+            }
         }
         pa_threaded_mainloop_stop(loop_);
         pa_threaded_mainloop_free(loop_);
@@ -78,20 +124,11 @@ public:
         }
         if (!startLoop())
             return false;
-        const pa_usec_t deadline = pa_rtclock_now() + kServerWait;
         Lock lock(loop_);
-        // A connection that broke since the last sound (the server restarted)
-        // may not have been noticed yet: its stream fails, and the sound is
-        // tried once more on a new connection.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!connect(deadline))
-                return false;
-            if (openStream(sample, source, deadline))
-                return true;
-            if (pa_context_get_state(context_) == PA_CONTEXT_READY)
-                return false; // the server refused the stream itself
-        }
-        return false;
+        request_ = Request{sample, source, 0};
+        armDeadline();
+        advance();
+        return true;
     }
 
     void stop() override
@@ -99,10 +136,19 @@ public:
         if (loop_ == nullptr)
             return;
         Lock lock(loop_);
-        dropStream();
+        giveUp();
     }
 
 private:
+    // A sound asked for whose stream is not playing yet.
+    struct Request {
+        pa_sample_spec sample;
+        QIODevice* source;
+        int connections; // made for this sound so far
+    };
+
+    pa_mainloop_api* api() const { return pa_threaded_mainloop_get_api(loop_); }
+
     // The loop's thread is made on the first sound. It blocks every signal,
     // so that the program's signal handling keeps to the GUI thread.
     bool startLoop()
@@ -127,34 +173,65 @@ private:
         return true;
     }
 
-    // With the lock held, as every function below: waits on the loop (which
-    // releases the lock meanwhile) until done() or the deadline. Callbacks
-    // signal the loop on every change of state.
-    template <class Done>
-    bool waitFor(pa_usec_t deadline, Done done)
+    // Everything below runs with the loop's lock held, on the GUI thread or
+    // on the loop's.
+    //
+    // Moves the requested sound on as far as the connection allows now, and
+    // clears away a stream or connection that failed. Never called from
+    // inside one of libpulse's callbacks of the object it may drop: those
+    // only schedule it (schedule()).
+    void advance()
     {
-        if (done())
-            return true;
-        expired_ = false;
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-        pa_time_event* timer = pa_context_rttime_new(context_, deadline, onDeadline, this);
-        while (!done() && !expired_ && timer != nullptr)
-            pa_threaded_mainloop_wait(loop_);
-        if (timer != nullptr)
-            api->time_free(timer);
-        return done();
+        if (stream_ != nullptr) {
+            const pa_stream_state_t state = pa_stream_get_state(stream_);
+            if (state == PA_STREAM_READY && request_) {
+                request_.reset();
+                disarmDeadline();
+            } else if (!PA_STREAM_IS_GOOD(state)) {
+                qCDebug(lcSound) << "the stream failed:" << pa_strerror(pa_context_errno(context_));
+                dropStream();
+                // On a connection that still stands, the server refused the
+                // stream itself (no such sink, say): asking again would not help.
+                if (request_ && context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY)
+                    giveUp();
+            }
+        }
+        if (context_ != nullptr && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
+            qCDebug(lcSound) << "the connection failed:" << pa_strerror(pa_context_errno(context_));
+            dropStream();
+            dropContext();
+        }
+        if (!request_ || stream_ != nullptr)
+            return;
+        if (context_ == nullptr) {
+            if (request_->connections == kConnectionsPerSound || !connect()) {
+                giveUp();
+                return;
+            }
+            ++request_->connections;
+        }
+        if (pa_context_get_state(context_) == PA_CONTEXT_READY && !openStream())
+            giveUp();
     }
 
-    // A ready connection to the server, kept from sound to sound and made
-    // anew once it failed.
-    bool connect(pa_usec_t deadline)
+    // Runs advance() on the loop's thread soon, outside the callback that
+    // asks for it.
+    void schedule()
     {
-        if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY)
-            return true;
-        dropContext();
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Kvarlet");
+        if (defer_ == nullptr)
+            defer_ = api()->defer_new(api(), onDefer, this);
+    }
+
+    // Starts connecting, without waiting for the server.
+    bool connect()
+    {
+        context_ = pa_context_new(api(), "Kvarlet");
         if (context_ == nullptr)
+            context_ = NewContextWithSmallPool(api());
+        if (context_ == nullptr) {
+            qCDebug(lcSound) << "no memory for a connection to the sound server";
             return false;
+        }
         pa_context_set_state_callback(context_, onContextState, this);
         // No autospawn: a program that only plays a sound does not start a
         // server of its own where the session has none.
@@ -163,27 +240,19 @@ private:
             dropContext();
             return false;
         }
-        const auto settled = [this] {
-            const pa_context_state_t state = pa_context_get_state(context_);
-            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-        };
-        if (!waitFor(deadline, settled) || pa_context_get_state(context_) != PA_CONTEXT_READY) {
-            qCDebug(lcSound) << "no sound server:"
-                             << (settled() ? pa_strerror(pa_context_errno(context_)) : "no answer in time");
-            dropContext();
-            return false;
-        }
         return true;
     }
 
-    bool openStream(const pa_sample_spec& sample, QIODevice* source, pa_usec_t deadline)
+    // Asks the server for a playback stream, without waiting for it.
+    bool openStream()
     {
+        const pa_sample_spec& sample = request_->sample;
         stream_ = pa_stream_new(context_, "Kvarlet", &sample, nullptr);
         if (stream_ == nullptr) {
             qCDebug(lcSound) << "no stream:" << pa_strerror(pa_context_errno(context_));
             return false;
         }
-        source_ = source;
+        source_ = request_->source;
         frameBytes_ = pa_frame_size(&sample);
         pa_stream_set_state_callback(stream_, onStreamState, this);
         pa_stream_set_write_callback(stream_, onWritable, this);
@@ -198,19 +267,31 @@ private:
             dropStream();
             return false;
         }
-        const auto settled = [this] {
-            const pa_stream_state_t state = pa_stream_get_state(stream_);
-            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-        };
-        if (!waitFor(deadline, settled) || pa_stream_get_state(stream_) != PA_STREAM_READY) {
-            qCDebug(lcSound) << "the stream did not start:"
-                             << (settled() ? pa_strerror(pa_context_errno(context_)) : "no answer in time");
-            dropStream();
-            if (!settled())
-                dropContext(); // a server that stopped answering: a new connection next time
-            return false;
-        }
         return true;
+    }
+
+    // The requested sound will not play: nothing of it is kept.
+    void giveUp()
+    {
+        request_.reset();
+        disarmDeadline();
+        dropStream();
+    }
+
+    void armDeadline()
+    {
+        disarmDeadline();
+        timeval when;
+        pa_timeval_add(pa_gettimeofday(&when), kServerWait);
+        deadline_ = api()->time_new(api(), &when, onDeadline, this);
+    }
+
+    void disarmDeadline()
+    {
+        if (deadline_ != nullptr) {
+            api()->time_free(deadline_);
+            deadline_ = nullptr;
+        }
     }
 
     // On the loop's thread: the server wants nbytes more.
@@ -243,19 +324,20 @@ private:
 
     void dropStream()
     {
+        source_ = nullptr;
         if (stream_ == nullptr)
             return;
         // Disconnecting does not wait for the server; whatever it still
         // buffers is thrown away with the stream.
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        if (pa_stream_get_state(stream_) == PA_STREAM_READY || pa_stream_get_state(stream_) == PA_STREAM_CREATING)
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)))
             pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
-        source_ = nullptr;
     }
 
+    // Only with no stream left on the connection.
     void dropContext()
     {
         if (context_ == nullptr)
@@ -266,13 +348,14 @@ private:
         context_ = nullptr;
     }
 
-    static void onContextState(pa_context*, void* self)
+    static void onContextState(pa_context*, void* self) { static_cast<PulseOutput*>(self)->schedule(); }
+    static void onStreamState(pa_stream*, void* self) { static_cast<PulseOutput*>(self)->schedule(); }
+    static void onDefer(pa_mainloop_api* api, pa_defer_event* event, void* self)
     {
-        pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
-    }
-    static void onStreamState(pa_stream*, void* self)
-    {
-        pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
+        auto* output = static_cast<PulseOutput*>(self);
+        api->defer_free(event);
+        output->defer_ = nullptr;
+        output->advance();
     }
     static void onWritable(pa_stream* stream, std::size_t nbytes, void* self)
     {
@@ -288,20 +371,29 @@ private:
         if (stream == output->stream_)
             output->dropStream();
     }
-    static void onDeadline(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    // The sound did not start in time: a server that stopped answering, so
+    // the next sound gets a new connection.
+    static void onDeadline(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self)
     {
         auto* output = static_cast<PulseOutput*>(self);
-        output->expired_ = true;
-        pa_threaded_mainloop_signal(output->loop_, 0);
+        api->time_free(event);
+        output->deadline_ = nullptr;
+        if (!output->request_)
+            return;
+        qCDebug(lcSound) << "the sound server did not answer in time";
+        output->giveUp();
+        output->dropContext();
     }
 
     pa_threaded_mainloop* loop_ = nullptr;
     // Below: touched only with the loop's lock held.
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    QIODevice* source_ = nullptr; // null once all of it was written
+    std::optional<Request> request_;
+    pa_time_event* deadline_ = nullptr;
+    pa_defer_event* defer_ = nullptr;
+    QIODevice* source_ = nullptr; // what the stream plays; null once all of it was written
     std::size_t frameBytes_ = 1;
-    bool expired_ = false;
 };
 
 } // namespace

@@ -212,23 +212,29 @@ TEST_F(NoSoundModule, NothingButTheRealModuleGivesAnOutput)
     const std::unique_ptr<platform::SoundOutput> output = platform::LoadSoundOutput(dirsThenBuild);
     ASSERT_NE(output, nullptr);
     EXPECT_TRUE(platform::SoundModuleLoaded());
-    // There is no sound server: the real output has no device to play on.
+    // It refuses a format it cannot play; a playable one is taken without
+    // waiting for the server (there is none here), and stopped at once.
     QBuffer source;
     source.open(QIODevice::ReadOnly);
-    EXPECT_FALSE(output->start(core::WaveFormat{1, 8000, 16, 2}, &source));
+    EXPECT_FALSE(output->start(core::WaveFormat{1, 8000, 24, 3}, &source));
+    EXPECT_TRUE(output->start(core::WaveFormat{1, 8000, 16, 2}, &source));
+    output->stop();
 }
 
-TEST_F(NoSoundModule, PlaySoundReturnsFalseWithoutAModuleOrADevice)
+TEST_F(NoSoundModule, PlaySoundReturnsFalseWithoutAModule)
 {
     platform::SetSoundOutput(nullptr);
     const Bytes image = testImage();
-    const std::vector<QString> cases[] = {noModule(), {KVSOUND_BUILD_DIR}};
-    for (const auto& dirs : cases) {
-        platform::SetSoundModuleDirs(dirs);
-        EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE) << qPrintable(dirs.front());
-        EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE) << "again: " << qPrintable(dirs.front());
-        EXPECT_EQ(PlaySoundA(nullptr, nullptr, SND_SYNC), TRUE);
-    }
+    platform::SetSoundModuleDirs(noModule());
+    EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE);
+    EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), FALSE) << "again";
+    EXPECT_EQ(PlaySoundA(nullptr, nullptr, SND_SYNC), TRUE);
+    // With the module, the sound is taken whether or not a server answers
+    // later (none does here), and stopped again.
+    platform::SetSoundModuleDirs({KVSOUND_BUILD_DIR});
+    EXPECT_EQ(PlaySoundA(sound(image), nullptr, kPlay), TRUE);
+    EXPECT_EQ(PlaySoundA(nullptr, nullptr, SND_SYNC), TRUE);
+    platform::ReleaseSoundOutput();
 }
 
 // Whether [p, p + n) lies in a loaded segment of the program itself (the

@@ -2,7 +2,7 @@
 # End to end: the real program under Xvfb, its speaker clicked with a real
 # mouse event, plays the commentary out of a sound server's sink.
 #
-#   test_program_sound_e2e.sh KVARLET SOUND.wav
+#   test_program_sound_e2e.sh KVARLET SOUND.wav WM_PING
 #
 # 1. No sound server at all: the program starts, a click on the speaker is
 #    silent, a run still animates, and the close icon ends it with code 0.
@@ -11,15 +11,21 @@
 #    out of the sink from its first sample (level and correlation over the
 #    first seconds); quitting during the playback ends the program with
 #    code 0 and the sound with it.
+# 3. Faults of the sound server (a table): a sink that does not exist, a sink
+#    unloaded after a play, a server stopped after a play and continued, a
+#    server killed and started again. After each click the program is alive
+#    and answers a window manager's ping within 0.5 s; once the server is
+#    back a click plays again; the close icon ends it with code 0.
 #
 # Everything started here runs in a session of its own and is ended, as a
 # whole, on every way out; every wait has a bound. The program runs in the
 # Czech locale (program_locale.sh).
 set -eu
 
-[ $# -eq 2 ] || { echo "usage: $0 KVARLET SOUND.wav" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 KVARLET SOUND.wav WM_PING" >&2; exit 2; }
 kvarlet=$1
 sound=$2
+wm_ping=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/program_locale.sh"
 . "$here/processes.sh"
@@ -58,20 +64,21 @@ for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 DISPLAY=:$(cat "$dir/display")
 export DISPLAY
 
-# Starts the program; fails unless its windows show within 15 s.
+# Starts the program, with the environment's assignments given (VAR=VALUE);
+# fails unless its window shows within 15 s.
 start_program() {
     stop_group "$app"
-    setsid env -u LC_ALL "$kvarlet" >"$dir/program.log" 2>&1 &
+    setsid env -u LC_ALL "$@" "$kvarlet" >"$dir/program.log" 2>&1 &
     app=$!
     for _ in $(seq 150); do
-        if [ "$(xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ]; then
+        if [ -n "$(xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' 2>/dev/null)" ]; then
             sleep 0.5
             return 0
         fi
         kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
-    echo "the program's windows did not show" >&2
+    echo "the program's window did not show" >&2
     return 1
 }
 
@@ -149,6 +156,81 @@ plays_and_stops_at_exit() {
     [ $rc -eq 0 ] && python3 "$here/wav_match.py" "$sound" "$dir/recorded.wav" --seconds 2.5 --stopped-after 3 --latency 1.0
 }
 check "a click on the speaker plays the commentary; quitting ends it" plays_and_stops_at_exit
+
+# --- 3. Faults of the sound server ---
+pulse_dir=$dir/pulse
+pulse_pid() { cat "$pulse_dir/pulse.pid"; }
+pactl_() { timeout 5 pactl "$@"; }
+
+# Whether the program has a playback stream on the server (within 3 s).
+playing() {
+    for _ in $(seq 30); do
+        pactl_ list sink-inputs 2>/dev/null | grep -q 'application.name = "Kvarlet"' && return 0
+        sleep 0.1
+    done
+    echo "the program's sound did not reach the server" >&2
+    return 1
+}
+
+# Clicks the speaker and pings the window for 1.5 s from the click on:
+# the program must be alive and have answered every ping within 0.5 s.
+click_answers() {
+    window=$(xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || { echo "no window to ping" >&2; return 1; }
+    speaker
+    longest=$("$wm_ping" "$window" 1500 2>&1 | sed -n 's/^longest //p')
+    kill -0 "$app" 2>/dev/null || { echo "the program ended at the click" >&2; return 1; }
+    [ -n "$longest" ] && [ "$longest" -le 500 ] || { echo "the window answered a ping after ${longest:-no} ms" >&2; return 1; }
+}
+
+sink_missing() {
+    start_program PULSE_SINK=kvlater || return 1
+    click_answers || return 1
+    click_answers || return 1
+    pactl_ load-module module-null-sink sink_name=kvlater >/dev/null || return 1
+    click_answers && playing
+}
+sink_unloaded() {
+    module=$(pactl_ load-module module-null-sink sink_name=kvgone) || return 1
+    start_program PULSE_SINK=kvgone || return 1
+    click_answers && playing || return 1
+    pactl_ unload-module "$module" || return 1
+    click_answers || return 1
+    pactl_ load-module module-null-sink sink_name=kvgone >/dev/null || return 1
+    click_answers && playing
+}
+server_stopped() {
+    start_program || return 1
+    click_answers && playing || return 1
+    kill -STOP "$(pulse_pid)"
+    rc=0
+    click_answers && click_answers || rc=1
+    kill -CONT "$(pulse_pid)"
+    [ $rc -eq 0 ] || return 1
+    sleep 1
+    click_answers && playing
+}
+server_restarted() {
+    start_program || return 1
+    click_answers && playing || return 1
+    "$here/pulse_null_sink.sh" stop "$pulse_dir" >/dev/null
+    click_answers || return 1
+    "$here/pulse_null_sink.sh" start "$pulse_dir" >/dev/null || return 1
+    click_answers && playing
+}
+
+while read -r fault name; do
+    # Every fault ends with the close icon: the program must end with 0.
+    faulted() { "$fault" && close_icon && wait_exit; }
+    check "sound server fault: $name" faulted
+    stop_group "$app"
+    app=""
+done <<'TABLE'
+sink_missing      a sink that does not exist, then made
+sink_unloaded     the sink unloaded after a play, then loaded again
+server_stopped    the server stopped after a play, then continued
+server_restarted  the server killed after a play, then started again
+TABLE
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

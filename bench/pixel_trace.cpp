@@ -16,8 +16,15 @@ namespace {
 
 QByteArray Hash()
 {
+    // The main window's part of the window it shows in (its own, or the one
+    // it is hosted in).
     QWidget* w = frmMain->Widget();
-    const QImage image = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* window = w->window();
+    const QPoint at = w->mapTo(window, QPoint(0, 0));
+    const QImage image = window->screen()
+                             ->grabWindow(window->winId(), at.x(), at.y(), w->width(), w->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     return QCryptographicHash::hash(QByteArrayView(image.constBits(), image.sizeInBytes()), QCryptographicHash::Md5).toHex();
 }
 

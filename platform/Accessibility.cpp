@@ -264,8 +264,6 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (IsBackdrop())
-            return {};
         if (TWinControl* control = ControlOf(widget())) {
             if (t == QAccessible::Name && !control->AccessibleName.empty())
                 return Q(control->AccessibleName);
@@ -279,10 +277,10 @@ public:
         TWinControl* control = ControlOf(widget());
         if (!control)
             return QAccessible::Client;
-        if (IsBackdrop())
-            return QAccessible::Whitespace;
+        // The program's one window is the frame a screen reader names by the
+        // title; a form hosted inside it is a plain part of it.
         if (dynamic_cast<TForm*>(control))
-            return QAccessible::Window;
+            return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
         return QtRole(RoleOf(control), QAccessible::Client);
     }
 
@@ -304,15 +302,6 @@ public:
     }
 
 private:
-    // A borderless maximised form is the backdrop behind the program's
-    // windows: unnamed and of a role screen readers pass over, so that they
-    // neither present it as a second window of the program's title nor
-    // announce it when it is activated on its way to hand the activation on.
-    bool IsBackdrop() const
-    {
-        auto* form = dynamic_cast<TForm*>(ControlOf(widget()));
-        return form && form->IsSurround();
-    }
     bool IsButton() const
     {
         TWinControl* control = ControlOf(widget());

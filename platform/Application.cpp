@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Accessibility.h"
+#include "platform/FormLoader.h"
 #include "platform/Forms.h"
 #include "platform/Font.h"
 #include "platform/FontSetup.h"
@@ -76,7 +77,8 @@ std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
     }
     auto probe = std::make_unique<x11::DisplayProbe>(display);
     if (!probe->Reachable()) {
-        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"; %s\n", display.constData(), advice);
+        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"%s; %s\n", display.constData(),
+                     probe->Answered() ? "" : " (it does not answer)", advice);
         std::exit(1);
     }
     g_argv[1] = g_platformOption;
@@ -140,7 +142,14 @@ void TApplication::Initialize()
     // The density is read on X11 also where the user chose it by name.
     if (!probe && qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
         probe = std::make_unique<x11::DisplayProbe>(qgetenv("DISPLAY"));
-    platform::ChooseScreenScaling(probe ? probe->ResourceDpi() : 0);
+    // The monitor the one window goes full screen on, and whether the forms
+    // fit it at the screen's factor.
+    const std::optional<x11::Monitor> monitor = probe ? probe->ProgramMonitor() : std::nullopt;
+    const auto [neededWidth, neededHeight] = RoomForHostedForms();
+    platform::ChooseScreenScaling(probe ? probe->ResourceDpi() : 0,
+                                  monitor ? platform::ProgramMonitorInputs{monitor->name.c_str(), monitor->width,
+                                                                           monitor->height, neededWidth, neededHeight}
+                                          : platform::ProgramMonitorInputs{});
     platform::FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the
     // windows to the installed desktop entry.

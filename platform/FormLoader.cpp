@@ -4,7 +4,10 @@
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
 
+#include <QDir>
 #include <QResource>
+
+#include <algorithm>
 
 class FormReader : public LoadContext {
 public:
@@ -116,4 +119,38 @@ void ReadFormResource(TWinControl* form, const String& resourceName, const FormB
         throw EReadError("Resource " + resourceName + " not found");
     const QByteArray bytes = res.uncompressedData();
     ReadFormText(form, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), resourceName, bindings);
+}
+
+std::pair<int, int> RoomForHostedForms()
+{
+    int width = 0;
+    int height = 0;
+    const QDir forms(QStringLiteral(":/forms"));
+    for (const QString& name : forms.entryList(QDir::Files)) {
+        const QByteArray bytes = QResource(forms.filePath(name)).uncompressedData();
+        core::DfmObject root;
+        try {
+            root = core::ParseDfm(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                  name.toStdString());
+        } catch (const Exception&) {
+            continue; // reported when the form is built
+        }
+        int w = 0, h = 0;
+        bool borderless = false, maximised = false;
+        for (const core::DfmProperty& p : root.properties) {
+            if (p.name == "ClientWidth" && p.value.kind == core::DfmValue::Kind::Integer)
+                w = static_cast<int>(p.value.integer);
+            else if (p.name == "ClientHeight" && p.value.kind == core::DfmValue::Kind::Integer)
+                h = static_cast<int>(p.value.integer);
+            else if (p.name == "BorderStyle")
+                borderless = p.value.text == "bsNone";
+            else if (p.name == "WindowState")
+                maximised = p.value.text == "wsMaximized";
+        }
+        if (!(borderless && maximised)) {
+            width = std::max(width, w);
+            height = std::max(height, h);
+        }
+    }
+    return {width, height};
 }

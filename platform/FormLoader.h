@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string_view>
+#include <utility>
 
 class TWinControl;
 
@@ -53,3 +54,9 @@ private:
 void ReadFormResource(TWinControl* form, const String& resourceName, const FormBindings& bindings);
 // The same over a description's text.
 void ReadFormText(TWinControl* form, std::string_view text, const String& source, const FormBindings& bindings);
+
+// The client size, in logical pixels, that the largest of the program's
+// embedded form descriptions asks for, of the forms a surround hosts (all
+// but borderless maximised ones): the room the surround must give them.
+// Descriptions that do not parse are passed over.
+std::pair<int, int> RoomForHostedForms();

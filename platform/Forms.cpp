@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/HostWidget.h"
+#include "platform/ScreenScaling.h"
 #include "platform/Session.h"
 #include "platform/X11.h"
 
@@ -9,14 +10,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
+#include <QShortcut>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <ctime>
-#include <iterator>
 
 
 namespace {
@@ -35,74 +34,24 @@ void ReportFirstPaint(const QWidget* widget)
                  static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
 }
 
-// Lets the window system paint a form that shows nothing but its colour:
-// Qt would otherwise keep a back buffer of the window's size (five
-// megabytes for a full-screen backdrop) only to fill it with one colour.
-// While such a form has no controls its exposures are left to the X
-// server, which fills them with the window's background pixel.
-class ServerPaintedBackground : public QObject {
-public:
-    ServerPaintedBackground(TForm* form, QObject* parent) : QObject(parent), form_(form) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && form_->Controls().empty())
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TForm* form_;
-};
-
-// Whether the window manager keeps a window transient for a surround in
-// front of it; until it is seen not to, the program's windows are made so.
-bool g_transientsInFront = true;
-
-// Some window managers (metacity, marco) lift a full-screen surround to
-// their full-screen layer while a window transient for it has the focus,
-// but leave that window, of the normal type, in the normal layer below it.
-// Seen there, the window lets go of its owner and the surround is
-// activated, as a click on it would: the window manager ranks the layers
-// anew as the surround hands the activation on, and the surround, no longer
-// the owner of the active window, goes below it. Checked a few times while
-// the window manager settles.
-void KeepInFrontOfSurround(QWidget* widget, QPointer<QWidget> surround, int check = 0)
+// The surround a form is hosted in: the application's main form when that
+// is a surround and the form is another. The program then has one window,
+// the surround, and every other form lives inside it as a child: no window
+// manager has to keep two windows in order, a tiling one honours the one
+// full-screen window, and the task bar shows one entry.
+TForm* HostOf(const TForm* form)
 {
-    static constexpr int kCheckAfterMs[] = {300, 1000, 3000, 8000};
-    QTimer::singleShot(kCheckAfterMs[check], widget, [widget, surround, check] {
-        if (!surround || !widget->isVisible())
-            return;
-        // Only once the window is active does the order tell: before, the
-        // window manager may not have ranked it yet (fluxbox then lists the
-        // surround above it), and a window manager that keeps the window in
-        // front only as a transient (fluxbox) must not see it let go.
-        if (widget->isActiveWindow() && x11::StackedAbove(surround, widget)) {
-            g_transientsInFront = false;
-            x11::SetTransientFor(widget, nullptr);
-            x11::ActivateNow(surround);
-        } else if (check + 1 < static_cast<int>(std::size(kCheckAfterMs))) {
-            KeepInFrontOfSurround(widget, surround, check + 1);
-        }
-    });
+    TForm* main = g_host ? g_host->MainForm() : nullptr;
+    return main && main != form && main->IsSurround() ? main : nullptr;
 }
 
-// Maps the form's window. The other windows of a program whose main form
-// is a surround are transient for it: most window managers keep a
-// full-screen window above the panels only while it or a window transient
-// for it has the focus, and keep a transient window above its owner.
-void ShowWindow(TForm* form)
+// The screen the program goes full screen on: the one the user made
+// primary, else the one with the pointer (see platform::ProgramScreen).
+QScreen* TargetScreen(QWidget* widget)
 {
-    QWidget* widget = form->Widget();
-    TForm* main = g_host ? g_host->MainForm() : nullptr;
-    // No task-bar or pager entry of its own: the task bar's one entry is
-    // the window in front of it, where the user works.
-    if (form->IsSurround())
-        x11::KeepOffTaskbar(widget);
-    widget->show();
-    if (g_transientsInFront && main && main != form && main->IsSurround()) {
-        x11::SetTransientFor(widget, main->Widget());
-        KeepInFrontOfSurround(widget, main->Widget());
-    }
+    if (QScreen* screen = platform::ProgramScreen())
+        return screen;
+    return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -161,13 +110,21 @@ void TForm::SetWindowState(TWindowState state)
 
 void TForm::PlaceOnScreen()
 {
-    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+    if (TForm* host = HostOf(this)) {
+        // Centred in the surround, which keeps it so as it grows to full
+        // screen (PlaceHostedForms).
+        if (Position == poScreenCenter || windowState_ == wsMaximized)
+            SetBounds((host->widget_->width() - width_) / 2, (host->widget_->height() - height_) / 2, width_, height_);
+        return;
+    }
+    QScreen* screen = TargetScreen(widget_);
     if (!screen)
         return;
     const QRect area = screen->geometry();
     if (windowState_ == wsMaximized) {
         // Without a window manager a maximise request does nothing, so the
-        // window is given the screen's geometry as well.
+        // window is given the screen's geometry as well; with one, the
+        // geometry names the monitor the window goes full screen on.
         widget_->setGeometry(area);
         // A borderless maximised form is a surround: only full screen
         // covers the panels too, which a maximised window leaves visible.
@@ -179,15 +136,19 @@ void TForm::PlaceOnScreen()
     }
 }
 
+void TForm::PlaceHostedForms()
+{
+    for (TControl* control : Controls())
+        if (auto* form = dynamic_cast<TForm*>(control); form && form->Visible())
+            form->PlaceOnScreen();
+}
+
+// The X server fills the window with the form's colour before Qt's first
+// paint, so a full-screen window never flashes another colour.
 void TForm::UseServerBackground()
 {
-    if (!Controls().empty() || !x11::SetWindowBackground(widget_, ToQColor(color_)))
-        return;
-    if (!serverBackground_) {
-        serverBackground_ = true;
-        QWindow* window = widget_->windowHandle();
-        window->installEventFilter(new ServerPaintedBackground(this, window));
-    }
+    if (widget_->isWindow())
+        serverBackground_ = x11::SetWindowBackground(widget_, ToQColor(color_));
 }
 
 void TForm::ColorChanged()
@@ -200,10 +161,18 @@ void TForm::ColorChanged()
 void TForm::VisibleChanged()
 {
     if (visible_) {
+        if (TForm* host = HostOf(this); host && Parent() != host)
+            SetParent(host);
         PlaceOnScreen();
         shownOnce_ = true;
         UseServerBackground();
-        ShowWindow(this);
+        if (widget_->isWindow() && !closeKey_) {
+            // Alt+F4 closes the window, as users of the program expect,
+            // also where the window manager binds no such key (tiling ones).
+            closeKey_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), widget_);
+            QObject::connect(closeKey_, &QShortcut::activated, widget_, [this] { FrontForm()->Close(); });
+        }
+        widget_->show();
     } else {
         widget_->hide();
     }
@@ -230,18 +199,18 @@ void TForm::Show()
 
 bool TForm::OnScreen() const
 {
-    return widget_->isVisible() && x11::WindowViewable(widget_);
+    return widget_->isVisible() && x11::WindowViewable(widget_->window());
 }
 
 void TForm::ShowAgain()
 {
-    if (!visible_ || !widget_->isVisible())
+    if (!visible_ || !widget_->isVisible() || !widget_->isWindow())
         return;
     // Withdrawing the window first makes the window manager take the new
     // request as a fresh one, whatever it made of the first.
     widget_->hide();
     PlaceOnScreen();
-    ShowWindow(this);
+    widget_->show();
     widget_->raise();
 }
 
@@ -274,6 +243,18 @@ void TForm::BringToFront()
     widget_->raise();
 }
 
+TForm* TForm::FrontForm()
+{
+    // Children are listed bottom to top, as Qt stacks them.
+    const QObjectList& children = widget_->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (auto* form = child && child->isVisible() ? dynamic_cast<TForm*>(TWinControl::FromHandle(child)) : nullptr)
+            return form;
+    }
+    return this;
+}
+
 bool TForm::Active() const
 {
     return widget_->isActiveWindow();
@@ -285,10 +266,6 @@ void TForm::SetFocus()
         throw Exception("Cannot focus a disabled or invisible window");
     widget_->raise();
     widget_->activateWindow();
-    // Once the program has been active, a request may race a click that
-    // the window manager has seen and Qt not yet (see x11::ActivateNow).
-    if (platform::ProgramHasBeenActive())
-        x11::ActivateNow(widget_);
     if (!widget_->focusWidget())
         FocusFirstControl();
 }
@@ -331,10 +308,15 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         return true;
     }
     case QEvent::Close:
-        // The window manager's close goes through the form's own closing.
+        // The window manager's close (or Alt+F4) goes through the closing
+        // of the form the user sees in front: a hosted one, where there is.
         event->ignore();
-        Close();
+        FrontForm()->Close();
         return true;
+    case QEvent::Resize:
+        if (widget_->isWindow())
+            PlaceHostedForms();
+        break;
     case QEvent::WindowActivate: {
         const bool result = base();
         if (!widget_->focusWidget())

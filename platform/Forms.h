@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/FormLoader.h"
 
+class QShortcut;
 class TForm;
 
 // What a form asks of the application that owns it. The application object
@@ -58,9 +59,9 @@ public:
     void SetBorderStyle(TFormBorderStyle style);
     TWindowState WindowState() const { return windowState_; }
     void SetWindowState(TWindowState state);
-    // A borderless maximised form surrounds the program's other windows (a
-    // backdrop): it goes full screen and stays off the task bar, and a
-    // screen reader passes over it.
+    // A borderless maximised main form surrounds the program's other forms
+    // (a backdrop): it is the program's one window, full screen, and the
+    // other forms are shown inside it, each centred as its Position asks.
     bool IsSurround() const { return borderStyle_ == bsNone && windowState_ == wsMaximized; }
     TPosition Position = poDesigned;
     // Qt paints every window through a back buffer already; the flag is
@@ -88,10 +89,14 @@ protected:
 private:
     void FocusFirstControl();
     void PlaceOnScreen();
+    void PlaceHostedForms();
+    // The visible form hosted in this one that is in front, else this one.
+    TForm* FrontForm();
     void UseServerBackground();
     bool serverBackground_ = false;
     bool painted_ = false;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TWindowState windowState_ = wsNormal;
     bool shownOnce_ = false;
+    QShortcut* closeKey_ = nullptr; // owned by the widget
 };

@@ -1,6 +1,10 @@
 #include "platform/ScreenScaling.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -17,12 +21,46 @@ bool ScaleByScreen(const ScalingInputs& in)
     return in.dpi >= ScaleFromDpi;
 }
 
-void ChooseScreenScaling(int dpi)
+namespace {
+QString g_programScreen;
+} // namespace
+
+double FitFactor(int monitorWidth, int monitorHeight, double screenFactor, int neededWidth, int neededHeight)
+{
+    if (monitorWidth <= 0 || monitorHeight <= 0 || neededWidth <= 0 || neededHeight <= 0 || screenFactor <= 0)
+        return 1;
+    const double fit = std::min(monitorWidth / (neededWidth * screenFactor), monitorHeight / (neededHeight * screenFactor));
+    // Rounded down to a thousandth, so that Qt's rounding of the scaled
+    // size never makes it a pixel larger than the monitor.
+    return fit >= 1 ? 1 : std::floor(fit * 1000) / 1000;
+}
+
+QScreen* ProgramScreen()
+{
+    if (g_programScreen.isEmpty())
+        return nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == g_programScreen)
+            return screen;
+    return nullptr;
+}
+
+void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
 {
     const QByteArray enable = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
     const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS");
     const bool scale = ScaleByScreen({dpi, enable.constData(), factors.constData()});
     qputenv("QT_ENABLE_HIGHDPI_SCALING", scale ? "1" : "0");
+    g_programScreen = monitor.name ? QString::fromUtf8(monitor.name) : QString();
+    // A monitor too small for the forms at the screen's factor (a netbook
+    // at 144 dpi, a 640×480 projector): everything is scaled down to fit
+    // rather than cut off. A factor the user set is left alone.
+    if (factors.isEmpty() && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        const double screenFactor = scale ? std::max(dpi, 96) / 96.0 : 1.0;
+        const double fit = FitFactor(monitor.width, monitor.height, screenFactor, monitor.neededWidth, monitor.neededHeight);
+        if (fit < 1)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(fit));
+    }
     // The factor is the resolution's own (1.5 at 144 dpi), not rounded to
     // a whole number, so the window keeps its physical size; Qt then
     // presents 96 dpi to the program. A user's QT_SCALE_FACTOR multiplies

@@ -1,5 +1,8 @@
-// Whether Qt scales the program's windows by the screen's factor.
+// Whether and how far Qt scales the program's windows, and on which screen
+// they go.
 #pragma once
+
+class QScreen;
 
 namespace platform {
 
@@ -19,7 +22,26 @@ struct ScalingInputs {
 
 bool ScaleByScreen(const ScalingInputs& inputs);
 
+// The global factor that makes a form of needed logical pixels fit a
+// monitor of the given pixels where each logical pixel takes screenFactor
+// pixels: 1 where it fits, else the largest that fits (proportions kept).
+double FitFactor(int monitorWidth, int monitorHeight, double screenFactor, int neededWidth, int neededHeight);
+
+// The monitor the program goes full screen on, and the room in logical
+// pixels its forms need there (0 for unknown).
+struct ProgramMonitorInputs {
+    const char* name = nullptr;
+    int width = 0;
+    int height = 0;
+    int neededWidth = 0;
+    int neededHeight = 0;
+};
+
 // Sets Qt up accordingly; call before the application object exists.
-void ChooseScreenScaling(int dpi);
+void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor = {});
+
+// The screen of the monitor chosen at start-up, once the application object
+// exists; null where none was chosen or Qt has no screen of its name.
+QScreen* ProgramScreen();
 
 } // namespace platform

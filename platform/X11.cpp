@@ -5,10 +5,16 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <string>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -38,16 +44,69 @@ int ConnectionLost(Display*)
 
 } // namespace
 
-DisplayProbe::DisplayProbe(const QByteArray& display) : connection_(xcb_connect(display.constData(), nullptr)) {}
+DisplayProbe::DisplayProbe(const QByteArray& display, std::chrono::milliseconds answerWithin)
+{
+    // xcb_connect blocks until the server answers its set-up, and a server
+    // that accepts and never answers (stopped, or a listener that is no X
+    // server) would hold the start for good: it runs on a thread of its
+    // own, which is left behind where no answer comes in time.
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable done;
+        xcb_connection_t* connection = nullptr;
+        bool finished = false;
+        bool abandoned = false;
+    };
+    struct Job {
+        std::shared_ptr<Attempt> attempt;
+        std::string name;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    const auto run = [](void* data) -> void* {
+        std::unique_ptr<Job> job(static_cast<Job*>(data));
+        xcb_connection_t* connection = xcb_connect(job->name.c_str(), nullptr);
+        std::lock_guard lock(job->attempt->mutex);
+        if (job->attempt->abandoned) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        job->attempt->connection = connection;
+        job->attempt->finished = true;
+        job->attempt->done.notify_one();
+        return nullptr;
+    };
+    // A small stack: under a tight address-space limit (ulimit -v) the
+    // default 8 MB would be missed later.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto* job = new Job{attempt, display.toStdString()};
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, run, job) != 0)
+        run(job); // no thread to be had: connect here, unbounded
+    pthread_attr_destroy(&attributes);
+    std::unique_lock lock(attempt->mutex);
+    if (attempt->done.wait_for(lock, answerWithin, [&] { return attempt->finished; }))
+        connection_ = attempt->connection;
+    else
+        attempt->abandoned = true;
+}
 
 DisplayProbe::~DisplayProbe()
 {
-    xcb_disconnect(connection_);
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool DisplayProbe::Answered() const
+{
+    return connection_ != nullptr;
 }
 
 bool DisplayProbe::Reachable() const
 {
-    return xcb_connection_has_error(connection_) == 0;
+    return connection_ && xcb_connection_has_error(connection_) == 0;
 }
 
 int DisplayProbe::ResourceDpi() const
@@ -67,6 +126,66 @@ int DisplayProbe::ResourceDpi() const
     const int dpi = XftDpiOf(text);
     std::free(reply);
     return dpi;
+}
+
+const Monitor* ChooseMonitor(const std::vector<Monitor>& monitors, int primaryIndex, int pointerX, int pointerY)
+{
+    if (monitors.empty())
+        return nullptr;
+    if (primaryIndex >= 0 && primaryIndex < static_cast<int>(monitors.size()))
+        return &monitors[static_cast<std::size_t>(primaryIndex)];
+    for (const Monitor& m : monitors)
+        if (pointerX >= m.x && pointerX < m.x + m.width && pointerY >= m.y && pointerY < m.y + m.height)
+            return &m;
+    return &monitors.front();
+}
+
+std::optional<Monitor> DisplayProbe::ProgramMonitor() const
+{
+    if (!Reachable())
+        return std::nullopt;
+    xcb_connection_t* c = connection_;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!screen || !randr || !randr->present)
+        return std::nullopt;
+    const auto primaryCookie = xcb_randr_get_output_primary(c, screen->root);
+    const auto pointerCookie = xcb_query_pointer(c, screen->root);
+    xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr);
+    xcb_randr_get_output_primary_reply_t* primary = xcb_randr_get_output_primary_reply(c, primaryCookie, nullptr);
+    xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, pointerCookie, nullptr);
+    std::vector<Monitor> monitors;
+    int primaryIndex = -1;
+    if (resources) {
+        const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
+        const int count = xcb_randr_get_screen_resources_current_outputs_length(resources);
+        for (int i = 0; i < count; ++i) {
+            xcb_randr_get_output_info_reply_t* output = xcb_randr_get_output_info_reply(
+                c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr);
+            if (output && output->connection == XCB_RANDR_CONNECTION_CONNECTED && output->crtc != XCB_NONE) {
+                xcb_randr_get_crtc_info_reply_t* crtc = xcb_randr_get_crtc_info_reply(
+                    c, xcb_randr_get_crtc_info(c, output->crtc, resources->config_timestamp), nullptr);
+                if (crtc && crtc->width > 0 && crtc->height > 0) {
+                    const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output));
+                    const int length = xcb_randr_get_output_info_name_length(output);
+                    if (primary && primary->output == outputs[i])
+                        primaryIndex = static_cast<int>(monitors.size());
+                    monitors.push_back({std::string(name, static_cast<std::size_t>(length)), crtc->x, crtc->y,
+                                        crtc->width, crtc->height});
+                }
+                std::free(crtc);
+            }
+            std::free(output);
+        }
+    }
+    const Monitor* chosen = ChooseMonitor(monitors, primaryIndex, pointer ? pointer->root_x : -1,
+                                          pointer ? pointer->root_y : -1);
+    std::optional<Monitor> result = chosen ? std::optional<Monitor>(*chosen) : std::nullopt;
+    std::free(resources);
+    std::free(primary);
+    std::free(pointer);
+    return result;
 }
 
 int XftDpiOf(std::string_view resources)
@@ -129,147 +248,6 @@ bool WindowViewable(QWidget* widget)
     const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     return viewable;
-}
-
-namespace {
-
-// A connection of the layer's own, with a window of its own, only to learn
-// the server's time: a property change there comes back with it, and its
-// events never mix with Qt's.
-class Clock {
-public:
-    explicit Clock(const char* display) : connection_(xcb_connect(display, nullptr))
-    {
-        if (xcb_connection_has_error(connection_))
-            return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        window_ = xcb_generate_id(connection_);
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    }
-    ~Clock() { xcb_disconnect(connection_); }
-
-    // The server's time now; XCB_CURRENT_TIME where the server is gone.
-    xcb_timestamp_t Now()
-    {
-        if (!window_ || xcb_connection_has_error(connection_))
-            return XCB_CURRENT_TIME;
-        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                            nullptr);
-        xcb_flush(connection_);
-        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
-            const bool property = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
-            const xcb_timestamp_t time = property ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
-            std::free(event);
-            if (property)
-                return time;
-        }
-        return XCB_CURRENT_TIME;
-    }
-
-private:
-    xcb_connection_t* connection_;
-    xcb_window_t window_ = 0;
-};
-
-xcb_atom_t Intern(xcb_connection_t* connection, std::string_view name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
-
-void KeepOffTaskbar(QWidget* widget)
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!connection || xcb_connection_has_error(connection))
-        return;
-    static const xcb_atom_t state = Intern(connection, "_NET_WM_STATE");
-    static const xcb_atom_t wanted[]
-        = {Intern(connection, "_NET_WM_STATE_SKIP_TASKBAR"), Intern(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    if (state == XCB_ATOM_NONE)
-        return;
-    // Added to what the property holds: Qt merges its own states into it
-    // when it maps the window.
-    const auto window = static_cast<xcb_window_t>(widget->winId());
-    xcb_get_property_reply_t* reply
-        = xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-    const auto* held = reply ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)) : nullptr;
-    const int count = reply && reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
-    for (const xcb_atom_t atom : wanted)
-        if (atom != XCB_ATOM_NONE && std::find(held, held + count, atom) == held + count)
-            xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &atom);
-    std::free(reply);
-    xcb_flush(connection);
-}
-
-void SetTransientFor(QWidget* widget, QWidget* owner)
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!connection || xcb_connection_has_error(connection))
-        return;
-    const auto window = static_cast<xcb_window_t>(widget->winId());
-    if (owner) {
-        const auto ownerWindow = static_cast<xcb_window_t>(owner->winId());
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
-                            1, &ownerWindow);
-    } else {
-        xcb_delete_property(connection, window, XCB_ATOM_WM_TRANSIENT_FOR);
-    }
-    xcb_flush(connection);
-}
-
-bool StackedAbove(QWidget* upper, QWidget* lower)
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!connection || xcb_connection_has_error(connection))
-        return false;
-    static const xcb_atom_t stacking = Intern(connection, "_NET_CLIENT_LIST_STACKING");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (!reply)
-        return false;
-    // Bottom to top.
-    const auto* order = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    const int count = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
-    const auto* end = order + count;
-    const auto* up = std::find(order, end, static_cast<xcb_window_t>(upper->winId()));
-    const auto* low = std::find(order, end, static_cast<xcb_window_t>(lower->winId()));
-    const bool above = up != end && low != end && up > low;
-    std::free(reply);
-    return above;
-}
-
-void ActivateNow(QWidget* widget)
-{
-    xcb_connection_t* connection = QtConnection();
-    if (!connection || xcb_connection_has_error(connection))
-        return;
-    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    static Clock clock(native && native->display() ? DisplayString(native->display()) : nullptr);
-    const xcb_timestamp_t now = clock.Now();
-    if (now == XCB_CURRENT_TIME)
-        return;
-    static const xcb_atom_t activeWindow = Intern(connection, "_NET_ACTIVE_WINDOW");
-    if (activeWindow == XCB_ATOM_NONE)
-        return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(widget->winId());
-    event.type = activeWindow;
-    event.data.data32[0] = 1; // from an application
-    event.data.data32[1] = now;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
 }
 
 bool ConnectionBroken()

@@ -1,9 +1,8 @@
 // The few X11 calls the layer makes itself, over libxcb, for what Qt does
 // not offer: probing the display before Qt's xcb platform would abort on
-// it, the end of the connection, a window background that the X server paints, whether a window is
-// really on the screen, whether the connection to the server broke, and the
-// hints that keep a full-screen backdrop behind the program's other windows
-// and off the task bar.
+// it (with the monitor the program belongs on), the end of the connection,
+// a window background that the X server paints, whether a window is really
+// on the screen, and whether the connection to the server broke.
 #pragma once
 
 class QByteArray;
@@ -11,12 +10,31 @@ class QColor;
 class QWidget;
 struct xcb_connection_t;
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace x11 {
 
 // The Xft.dpi of a resource database's text (RESOURCE_MANAGER); 0 if none.
 int XftDpiOf(std::string_view resources);
+
+// A lit monitor: its RandR output's name (which Qt's xcb platform gives its
+// screen) and its place on the root window, in pixels.
+struct Monitor {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The monitor of these that the program belongs on: the primary one where
+// there is one (primaryIndex, -1 if none), else the one holding the
+// pointer, else the first. Null for none.
+const Monitor* ChooseMonitor(const std::vector<Monitor>& monitors, int primaryIndex, int pointerX, int pointerY);
 
 // A connection to the X server at a display name, held only while it
 // lives. The server resets when its last client leaves, and while it
@@ -25,18 +43,26 @@ int XftDpiOf(std::string_view resources);
 // is the server's only client (a kiosk started with xinit).
 class DisplayProbe {
 public:
-    explicit DisplayProbe(const QByteArray& display);
+    // Gives up on a server that has not answered within answerWithin.
+    explicit DisplayProbe(const QByteArray& display,
+                          std::chrono::milliseconds answerWithin = std::chrono::seconds(5));
     ~DisplayProbe();
     DisplayProbe(const DisplayProbe&) = delete;
     DisplayProbe& operator=(const DisplayProbe&) = delete;
-    // Whether the server answered.
+    // Whether the server answered in time, be it with a refusal.
+    bool Answered() const;
+    // Whether the server answered and took the connection.
     bool Reachable() const;
     // The resolution the desktop set in the server's resources (Xft.dpi),
     // read as Qt's xcb platform reads it: a whole number, else 0.
     int ResourceDpi() const;
+    // The monitor the program belongs on: the one the user made primary
+    // (RandR), else the one with the pointer, else the first; nothing
+    // where the server has no RandR or no monitor lit.
+    std::optional<Monitor> ProgramMonitor() const;
 
 private:
-    xcb_connection_t* connection_;
+    xcb_connection_t* connection_ = nullptr; // null where the server did not answer in time
 };
 
 // Makes the server fill the native window with the colour, so nothing of
@@ -48,33 +74,6 @@ bool SetWindowBackground(QWidget* widget, const QColor& colour);
 // above it (the window manager's frame) are mapped. True on other window
 // systems, which are not asked.
 bool WindowViewable(QWidget* widget);
-
-// Asks the window manager, through the not yet mapped window's
-// _NET_WM_STATE, to keep the widget's window off task bars and pagers
-// (Qt offers that only with window types that change stacking and focus).
-// The state is dropped whenever the window is withdrawn, so call it before
-// each show. Nothing on other window systems.
-void KeepOffTaskbar(QWidget* widget);
-
-// Marks the widget's window as transient for the owner's (WM_TRANSIENT_FOR),
-// or for none with a null owner: window managers then keep it above the
-// owner. Call it right after each show: Qt deletes the property when it
-// maps a window of its normal type, and window managers follow a change of
-// it. Nothing on other window systems.
-void SetTransientFor(QWidget* widget, QWidget* owner);
-
-// Whether the window manager stacks the upper widget's window above the
-// lower's (_NET_CLIENT_LIST_STACKING); false where it does not say.
-bool StackedAbove(QWidget* upper, QWidget* lower);
-
-// Asks the window manager to activate the widget's window, stamped with
-// the server's time of now. Qt stamps its request with the time of the
-// last event it has handled; where the window manager has just focused
-// another of the program's windows for a click that Qt has not handled yet,
-// that time is older than the click, and a window manager that prevents
-// focus stealing (mutter) ignores the request. Nothing on other window
-// systems.
-void ActivateNow(QWidget* widget);
 
 // Whether Qt's connection to the X server has failed (the server went
 // away); false on other window systems.

@@ -20,6 +20,7 @@ set_run=(
   qt6-base-dev
   libpulse-dev       # the sound output, a client of the sound server
   libxcb1-dev        # the start-up probe for an X display
+  libxcb-randr0-dev  # the monitor the program goes full screen on
   libx11-dev         # the handler of a broken X connection
   libfontconfig-dev  # the program's font configuration
 )

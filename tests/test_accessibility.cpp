@@ -225,11 +225,18 @@ TEST_F(Accessible, FocusGoesToPauzaAfterStartAndToStartAtTheEndWhichThenReadsThe
     EXPECT_EQ(of(f->btnStart)->text(QAccessible::Description), "");
 }
 
-TEST_F(Accessible, TheBackdropIsNoSecondWindowForAScreenReader)
+TEST_F(Accessible, TheProgramIsOneWindowNamedByItsTitle)
 {
+    Application->SetTitle("Kvarlet");
+    ShowLikeTheProgram();
     QAccessibleInterface* backdrop = QAccessible::queryAccessibleInterface(frmBack->Widget());
     ASSERT_NE(backdrop, nullptr);
-    EXPECT_NE(backdrop->role(), QAccessible::Window);
-    EXPECT_EQ(backdrop->text(QAccessible::Name), "");
-    EXPECT_EQ(window()->role(), QAccessible::Window);
+    EXPECT_EQ(backdrop->role(), QAccessible::Window);
+    EXPECT_EQ(backdrop->text(QAccessible::Name), "Kvarlet");
+    // The main window is a part of it, with its controls inside.
+    EXPECT_EQ(window()->role(), QAccessible::Client);
+    EXPECT_EQ(window()->text(QAccessible::Name), "");
+    EXPECT_EQ(window()->parent(), backdrop);
+    EXPECT_EQ(backdrop->indexOfChild(window()), 0);
+    EXPECT_NE(find(Role::Button, "Start"), nullptr);
 }

@@ -12,9 +12,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        // The main window alone: the offscreen platform's pointer would
-        // otherwise find the full-screen backdrop as often as the window.
-        f->Show();
+        ShowLikeTheProgram();
         QTest::mouseMove(f->Widget(), QPoint(400, 300));
         Pump();
     }

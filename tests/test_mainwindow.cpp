@@ -123,14 +123,51 @@ TEST_F(MainWindowTest, ShowingTheBackdropBringsTheMainWindowInFrontWithTheFocusO
     EXPECT_TRUE(f->Active());
     EXPECT_TRUE(f->trbV->Focused());
     EXPECT_EQ(frmBack->WindowState(), wsMaximized);
-    const QRect screen = f->Widget()->screen()->geometry();
+    const QRect screen = frmBack->Widget()->screen()->geometry();
     EXPECT_EQ(frmBack->Widget()->geometry(), screen);
-    EXPECT_EQ(f->Widget()->geometry(), QRect(screen.x() + (screen.width() - 800) / 2, screen.y() + (screen.height() - 600) / 2, 800, 600));
+    // The program's one window: the main window is inside the backdrop,
+    // centred in it.
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += w->isVisible();
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(f->Widget()->window(), frmBack->Widget());
+    EXPECT_EQ(f->Widget()->geometry(), QRect((screen.width() - 800) / 2, (screen.height() - 600) / 2, 800, 600));
+    EXPECT_EQ(f->Widget()->mapToGlobal(QPoint(0, 0)),
+              screen.topLeft() + QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
 
     // Activating the backdrop again hands the activation straight back.
     frmBack->Widget()->activateWindow();
     Pump();
     EXPECT_TRUE(f->Active());
+    EXPECT_TRUE(f->trbV->Focused());
+    // A click on the black leaves the focus where it was.
+    QTest::mouseClick(frmBack->Widget(), Qt::LeftButton, {}, QPoint(2, 2));
+    Pump();
+    EXPECT_TRUE(f->trbV->Focused());
+}
+
+TEST_F(MainWindowTest, TheWindowManagersCloseAndAltF4CloseTheMainWindow)
+{
+    // The one window's close (the window manager's, or Alt+F4 where the
+    // window manager binds none) is the main window's closing.
+    for (const bool altF4 : {false, true}) {
+        SCOPED_TRACE(altF4 ? "Alt+F4" : "close");
+        appClosing = 0;
+        ShowLikeTheProgram();
+        frmBack->FormActivate(frmBack); // brings back a main window closed before
+        Pump();
+        ASSERT_TRUE(f->Visible());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        if (altF4)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+        else
+            frmBack->Widget()->close();
+        Pump();
+        EXPECT_EQ(appClosing, 1);
+        EXPECT_FALSE(f->Visible());
+        EXPECT_TRUE(frmBack->Visible());
+    }
 }
 
 TEST_F(MainWindowTest, TabCyclesThroughTheWindowedControlsButNeverTheSpeaker)

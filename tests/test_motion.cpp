@@ -294,7 +294,7 @@ TEST_F(Motion, RepaintingOnlyWhatChangedLeavesNothingStale)
     Click(f->btnPauza); // no tick of the real timer between the two pictures
     Pump();
     const auto shown = [&] {
-        return f->Widget()->screen()->grabWindow(f->Widget()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return ShownOnScreen();
     };
     const QImage incremental = shown();
     ASSERT_EQ(incremental.size(), QSize(800, 600));

@@ -30,7 +30,7 @@ protected:
     // What the screen shows: the window's back buffer as the event loop left it.
     QImage Shown() const
     {
-        return f->Widget()->screen()->grabWindow(f->Widget()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return ShownOnScreen();
     }
 };
 

@@ -1,11 +1,13 @@
-// The two windows as the program creates them.
+// The backdrop and the main window as the program creates them.
 #pragma once
 
 #include "Testing.h"
 #include "app/Back.h"
 #include "main/Main.h"
 
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,17 @@ protected:
     {
         frmBack->Show();
         Pump();
+    }
+    // The main window as the screen shows it: its part of the window it is
+    // hosted in, from the back buffer as the event loop left it.
+    QImage ShownOnScreen() const
+    {
+        QWidget* window = f->Widget()->window();
+        const QPoint at = f->Widget()->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), f->Widget()->width(), f->Widget()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     // One animation step, as a tick of tmrMain delivers it.
     void Tick() { f->tmrMainTimer(f->tmrMain); }

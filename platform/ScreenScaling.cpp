@@ -52,12 +52,18 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     const bool scale = ScaleByScreen({dpi, enable.constData(), factors.constData()});
     qputenv("QT_ENABLE_HIGHDPI_SCALING", scale ? "1" : "0");
     g_programScreen = monitor.name ? QString::fromUtf8(monitor.name) : QString();
-    // A monitor too small for the forms at the screen's factor (a netbook
-    // at 144 dpi, a 640×480 projector): everything is scaled down to fit
-    // rather than cut off. A factor the user set is left alone.
+    // A monitor too small for the forms at the screen's factor (a 1024×600
+    // netbook at 144 dpi): the factor is lowered until they fit, rather than
+    // the main window being cut off; a factor the user set is left alone.
+    // Never below one pixel per logical pixel: Qt 6.4's xcb platform paints
+    // no child widget at all below that (a plain Qt window shows only its
+    // background), so a monitor smaller than the forms themselves (640×480)
+    // shows their centre.
     if (factors.isEmpty() && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
         const double screenFactor = scale ? std::max(dpi, 96) / 96.0 : 1.0;
-        const double fit = FitFactor(monitor.width, monitor.height, screenFactor, monitor.neededWidth, monitor.neededHeight);
+        const double fit = std::max(
+            FitFactor(monitor.width, monitor.height, screenFactor, monitor.neededWidth, monitor.neededHeight),
+            1 / screenFactor);
         if (fit < 1)
             qputenv("QT_SCALE_FACTOR", QByteArray::number(fit));
     }

@@ -149,41 +149,38 @@ std::optional<Monitor> DisplayProbe::ProgramMonitor() const
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (!screen || !randr || !randr->present)
         return std::nullopt;
-    const auto primaryCookie = xcb_randr_get_output_primary(c, screen->root);
+    // RandR 1.5's monitors, as Qt's xcb platform makes its screens of them
+    // (a monitor's name is its screen's).
+    const auto versionCookie = xcb_randr_query_version(c, 1, 5);
     const auto pointerCookie = xcb_query_pointer(c, screen->root);
-    xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr);
-    xcb_randr_get_output_primary_reply_t* primary = xcb_randr_get_output_primary_reply(c, primaryCookie, nullptr);
+    xcb_randr_query_version_reply_t* version = xcb_randr_query_version_reply(c, versionCookie, nullptr);
     xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, pointerCookie, nullptr);
+    const bool monitorsKnown = version && (version->major_version > 1 || version->minor_version >= 5);
+    std::free(version);
+    xcb_randr_get_monitors_reply_t* reply
+        = monitorsKnown ? xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr) : nullptr;
     std::vector<Monitor> monitors;
     int primaryIndex = -1;
-    if (resources) {
-        const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources);
-        const int count = xcb_randr_get_screen_resources_current_outputs_length(resources);
-        for (int i = 0; i < count; ++i) {
-            xcb_randr_get_output_info_reply_t* output = xcb_randr_get_output_info_reply(
-                c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr);
-            if (output && output->connection == XCB_RANDR_CONNECTION_CONNECTED && output->crtc != XCB_NONE) {
-                xcb_randr_get_crtc_info_reply_t* crtc = xcb_randr_get_crtc_info_reply(
-                    c, xcb_randr_get_crtc_info(c, output->crtc, resources->config_timestamp), nullptr);
-                if (crtc && crtc->width > 0 && crtc->height > 0) {
-                    const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output));
-                    const int length = xcb_randr_get_output_info_name_length(output);
-                    if (primary && primary->output == outputs[i])
-                        primaryIndex = static_cast<int>(monitors.size());
-                    monitors.push_back({std::string(name, static_cast<std::size_t>(length)), crtc->x, crtc->y,
-                                        crtc->width, crtc->height});
-                }
-                std::free(crtc);
+    if (reply) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t* m = it.data;
+            if (m->width == 0 || m->height == 0)
+                continue;
+            std::string name;
+            if (xcb_get_atom_name_reply_t* atom
+                = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr)) {
+                name.assign(xcb_get_atom_name_name(atom), static_cast<std::size_t>(xcb_get_atom_name_name_length(atom)));
+                std::free(atom);
             }
-            std::free(output);
+            if (m->primary)
+                primaryIndex = static_cast<int>(monitors.size());
+            monitors.push_back({name, m->x, m->y, m->width, m->height});
         }
     }
     const Monitor* chosen = ChooseMonitor(monitors, primaryIndex, pointer ? pointer->root_x : -1,
                                           pointer ? pointer->root_y : -1);
     std::optional<Monitor> result = chosen ? std::optional<Monitor>(*chosen) : std::nullopt;
-    std::free(resources);
-    std::free(primary);
+    std::free(reply);
     std::free(pointer);
     return result;
 }

@@ -57,6 +57,42 @@ TEST(ScreenScaling, XftDpiIsReadAsQtReadsIt)
         EXPECT_EQ(x11::XftDpiOf(c.resources), c.dpi) << '"' << c.resources << '"';
 }
 
+TEST(ScreenScaling, FormsTooLargeForTheMonitorAreScaledDownToFit)
+{
+    struct Case {
+        int width, height;
+        double screenFactor;
+        double fit;
+    } const cases[] = {
+        {1280, 1024, 1.0, 1.0},   {800, 600, 1.0, 1.0},   // fits exactly
+        {640, 480, 1.0, 0.8},     {1024, 600, 1.5, 0.666}, // a netbook at 144 dpi
+        {1920, 1080, 1.5, 1.0},   {1366, 768, 2.0, 0.64},  // 1366 / 1600, 768 / 1200
+        {0, 0, 1.0, 1.0},                                 // no monitor known
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(platform::FitFactor(c.width, c.height, c.screenFactor, 800, 600), c.fit)
+            << c.width << "x" << c.height << " at " << c.screenFactor;
+}
+
+TEST(ScreenScaling, TheProgramGoesToThePrimaryMonitorElseThePointersElseTheFirst)
+{
+    const std::vector<x11::Monitor> two = {{"left", 0, 0, 1024, 768}, {"right", 1024, 0, 1024, 768}};
+    struct Case {
+        int primary, pointerX, pointerY;
+        const char* chosen;
+    } const cases[] = {
+        {1, 10, 10, "right"}, {0, 1500, 10, "left"},    // the primary, wherever the pointer is
+        {-1, 1500, 10, "right"}, {-1, 1023, 767, "left"}, {-1, 1024, 0, "right"},
+        {-1, -1, -1, "left"}, {-1, 5000, 10, "left"},     // no pointer on any: the first
+    };
+    for (const Case& c : cases) {
+        const x11::Monitor* m = x11::ChooseMonitor(two, c.primary, c.pointerX, c.pointerY);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->name, c.chosen) << c.primary << " " << c.pointerX << "," << c.pointerY;
+    }
+    EXPECT_EQ(x11::ChooseMonitor({}, -1, 0, 0), nullptr);
+}
+
 // The bitmap-only face of the captions, at its stored 11 px.
 QFont CaptionFont()
 {

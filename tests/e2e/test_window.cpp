@@ -1,8 +1,10 @@
 // The whole program in a real X server (Xvfb), with the openbox window
 // manager and without one: what the user sees on the screen, where the
-// keyboard goes, and how the program ends. Every test starts its own X
-// server and stops it again; input comes from xdotool, screenshots from
-// ImageMagick's `import`.
+// keyboard goes, and how the program ends. The program has one top-level X
+// window, the full-screen black backdrop; the main window is drawn inside
+// it, so where it stands is read from the screen's pixels. Every test
+// starts its own X server and stops it again; input comes from xdotool,
+// screenshots from ImageMagick's `import`.
 //
 // Screenshots of the main cases are saved in the working directory. The
 // program runs in the Czech locale (ProgramLocale), the tools in C.
@@ -134,8 +136,7 @@ QImage Client(const QImage& screen, const QRect& clientArea)
 }
 
 // What is wrong with a screenshot that should show the black backdrop over
-// the whole screen and the main window centred in front of it; empty when
-// nothing is.
+// the whole screen and the main window centred on it; empty when nothing is.
 std::string LayoutProblems(const QImage& shot)
 {
     if (shot.size() != kScreen.size())
@@ -453,17 +454,20 @@ public:
         return windows;
     }
 
-    // The main window (800×600 unless scaled), once it is visible.
-    std::optional<WindowInfo> WaitForMainWindow(QSize size = kMainRect.size())
+    // The program's window, once one is visible; none if it shows more
+    // than one (it has a single top-level window, the backdrop).
+    std::optional<WindowInfo> WaitForWindow()
     {
-        std::optional<WindowInfo> found;
+        std::vector<WindowInfo> windows;
         WaitUntil([&] {
-            for (const WindowInfo& w : VisibleWindows())
-                if (w.rect.size() == size)
-                    found = w;
-            return found.has_value() || !Running();
+            windows = VisibleWindows();
+            return !windows.empty() || !Running();
         });
-        return found;
+        if (windows.size() != 1) {
+            ADD_FAILURE() << windows.size() << " visible windows of the program, not one";
+            return std::nullopt;
+        }
+        return windows.front();
     }
 
 private:
@@ -473,8 +477,8 @@ private:
     bool started_ = false;
 };
 
-// Takes screenshots until the backdrop and the main window are both in
-// place (or the time is up) and returns the last one. Notes in
+// Takes screenshots until the backdrop and the main window are in place
+// (or the time is up) and returns the last one. Notes in
 // `mainBeforeBackdrop` whether a screenshot caught the main window while
 // the (white) root window still showed in a corner of the screen.
 QImage WaitForLayout(const XSession& session, bool* mainBeforeBackdrop = nullptr)
@@ -523,9 +527,33 @@ QImage MainWindowLook(const QImage& shot)
     return look;
 }
 
+// Where the screen is not black: the main window, drawn inside the backdrop.
+QRect MainWindowOnScreen(const QImage& shot)
+{
+    return InkBox(shot, shot.rect(), kBlack);
+}
+
+// Whether the program shows one window, covering the screen and, where a
+// window manager runs, full screen through it.
+::testing::AssertionResult FullScreen(const XSession& session, const Program& program, bool withWindowManager)
+{
+    const std::vector<WindowInfo> windows = program.VisibleWindows();
+    if (windows.size() != 1)
+        return ::testing::AssertionFailure() << windows.size() << " visible windows of the program";
+    const WindowInfo& window = windows.front();
+    if (window.rect != kScreen)
+        return ::testing::AssertionFailure() << "the window is " << Describe(window.rect);
+    if (withWindowManager) {
+        const QString state = session.Tool("xprop", {"-id", window.id, "_NET_WM_STATE"}).out;
+        if (!state.contains("_NET_WM_STATE_FULLSCREEN"))
+            return ::testing::AssertionFailure() << state.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Clicks the black area beside the main window and checks that the main
-// window is in front again, unchanged, with the keyboard on trbV.
-void ExpectBackdropClickKeepsMainWindowInFront(const XSession& session, const WindowInfo& main, bool withWindowManager)
+// window stays unchanged, the program's window active, with the keyboard on trbV.
+void ExpectBackdropClickKeepsMainWindowInFront(const XSession& session, const WindowInfo& window, bool withWindowManager)
 {
     const QImage before = WaitForLayout(session);
     ASSERT_EQ(LayoutProblems(before), "");
@@ -535,15 +563,15 @@ void ExpectBackdropClickKeepsMainWindowInFront(const XSession& session, const Wi
         after = session.Screenshot();
         return !after.isNull() && LayoutProblems(after).empty()
             && MainWindowLook(after) == MainWindowLook(before)
-            && (!withWindowManager || session.ActiveWindow() == main.id);
+            && (!withWindowManager || session.ActiveWindow() == window.id);
     });
     EXPECT_TRUE(restored) << LayoutProblems(after);
     EXPECT_TRUE(MainWindowLook(after) == MainWindowLook(before)) << "the main window's look changed";
     if (withWindowManager) {
-        EXPECT_EQ(session.ActiveWindow(), main.id);
+        EXPECT_EQ(session.ActiveWindow(), window.id);
     }
-    WaitUntil([&] { return session.FocusedWindow() == main.id; });
-    EXPECT_EQ(session.FocusedWindow(), main.id);
+    WaitUntil([&] { return session.FocusedWindow() == window.id; });
+    EXPECT_EQ(session.FocusedWindow(), window.id);
     EXPECT_TRUE(RightKeyMovesV0Slider(session));
 }
 
@@ -562,24 +590,28 @@ TEST_F(RealWindow, WithWindowManagerMainWindowStandsCentredOnBlackWithFocusOnV0S
     EXPECT_EQ(LayoutProblems(shot), "");
     EXPECT_FALSE(mainBeforeBackdrop) << "the main window showed before the backdrop covered the screen";
 
-    const std::optional<WindowInfo> main = program.WaitForMainWindow();
-    ASSERT_TRUE(main) << "no 800x600 window appeared";
-    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
+    EXPECT_EQ(Describe(MainWindowOnScreen(shot)), Describe(kMainRect));
 
-    WaitUntil([&] { return session.FocusedWindow() == main->id && session.ActiveWindow() == main->id; });
-    EXPECT_EQ(session.FocusedWindow(), main->id);
-    EXPECT_EQ(session.ActiveWindow(), main->id);
+    const std::optional<WindowInfo> window = program.WaitForWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(session.Xdotool({"getwindowname", window->id}).out, "Kvarlet");
+    WaitUntil([&] { return bool(FullScreen(session, program, true)); });
+    EXPECT_TRUE(FullScreen(session, program, true));
+
+    WaitUntil([&] { return session.FocusedWindow() == window->id && session.ActiveWindow() == window->id; });
+    EXPECT_EQ(session.FocusedWindow(), window->id);
+    EXPECT_EQ(session.ActiveWindow(), window->id);
     EXPECT_TRUE(RightKeyMovesV0Slider(session));
 }
 
-TEST_F(RealWindow, WithWindowManagerClickOnBackdropBringsMainWindowBackWithFocus)
+TEST_F(RealWindow, WithWindowManagerClickOnBackdropKeepsMainWindowWithFocus)
 {
     XSession session(true);
     Program program(session, g_program);
     ASSERT_TRUE(program.Started());
-    const std::optional<WindowInfo> main = program.WaitForMainWindow();
-    ASSERT_TRUE(main);
-    ExpectBackdropClickKeepsMainWindowInFront(session, *main, true);
+    const std::optional<WindowInfo> window = program.WaitForWindow();
+    ASSERT_TRUE(window);
+    ExpectBackdropClickKeepsMainWindowInFront(session, *window, true);
     EXPECT_TRUE(program.Running());
 }
 
@@ -588,7 +620,7 @@ TEST_F(RealWindow, WithWindowManagerCloseIconEndsProgramWithExitCodeZero)
     XSession session(true);
     Program program(session, g_program);
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(program.WaitForMainWindow());
+    ASSERT_TRUE(program.WaitForWindow());
     ASSERT_EQ(LayoutProblems(WaitForLayout(session)), "");
     session.Click(kCloseIconPoint);
     EXPECT_EQ(program.WaitForExitCode(), 0);
@@ -602,15 +634,13 @@ TEST_F(RealWindow, WithWindowManagerWindowManagerCloseEndsProgramWithoutWindowRe
     XSession session(true);
     Program program(session, g_program);
     ASSERT_TRUE(program.Started());
-    const std::optional<WindowInfo> main = program.WaitForMainWindow();
-    ASSERT_TRUE(main);
+    const std::optional<WindowInfo> window = program.WaitForWindow();
+    ASSERT_TRUE(window);
     ASSERT_EQ(LayoutProblems(WaitForLayout(session)), "");
-    EXPECT_TRUE(session.Tool("xprop", {"-id", main->id, "WM_PROTOCOLS"}).out.contains("WM_DELETE_WINDOW"));
-    // Openbox applies Alt+F4 to the focused window: it must hold the focus
-    // for good, not on its way through the backdrop's hand-on, or the key
-    // can reach the window manager while the focus is elsewhere.
-    WaitUntilSteady([&] { return session.ActiveWindow() == main->id; });
-    ASSERT_EQ(session.ActiveWindow(), main->id);
+    EXPECT_TRUE(session.Tool("xprop", {"-id", window->id, "WM_PROTOCOLS"}).out.contains("WM_DELETE_WINDOW"));
+    // Openbox applies Alt+F4 to the active window: the program's, for good.
+    WaitUntilSteady([&] { return session.ActiveWindow() == window->id; });
+    ASSERT_EQ(session.ActiveWindow(), window->id);
 
     session.Key("alt+F4");
     bool gone = false;
@@ -645,11 +675,13 @@ TEST_F(RealWindow, WithoutWindowManagerBackdropCoversScreenAndMainWindowStaysInF
     EXPECT_EQ(LayoutProblems(shot), "");
     EXPECT_FALSE(mainBeforeBackdrop) << "the main window showed before the backdrop covered the screen";
 
-    const std::optional<WindowInfo> main = program.WaitForMainWindow();
-    ASSERT_TRUE(main);
-    EXPECT_EQ(Describe(main->rect), Describe(kMainRect));
+    EXPECT_EQ(Describe(MainWindowOnScreen(shot)), Describe(kMainRect));
 
-    ExpectBackdropClickKeepsMainWindowInFront(session, *main, false);
+    const std::optional<WindowInfo> window = program.WaitForWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(FullScreen(session, program, false));
+
+    ExpectBackdropClickKeepsMainWindowInFront(session, *window, false);
 
     session.Click(kCloseIconPoint);
     EXPECT_EQ(program.WaitForExitCode(), 0);
@@ -712,7 +744,7 @@ ResolutionLook LookAt(int dpi)
     XSession session(true, dpi);
     Program program(session, g_program);
     ResolutionLook look;
-    if (!program.Started() || !program.WaitForMainWindow()) {
+    if (!program.Started() || !program.WaitForWindow()) {
         look.layoutProblems = "the program did not show its window";
         return look;
     }
@@ -794,24 +826,30 @@ DensityLook LookAtDensity(int dpi, QSize windowSize, const char* scaleFactor = n
         session.SetVariable("QT_SCALE_FACTOR", scaleFactor);
     Program program(session, g_program);
     DensityLook look;
-    const std::optional<WindowInfo> main = program.WaitForMainWindow(windowSize);
-    if (!main) {
-        look.problems = "no window of the expected size";
+    if (!program.WaitForWindow()) {
+        look.problems = "no window";
         return look;
     }
-    look.window = main->rect;
-    // Until the window is drawn: its background at a plain point, scaled.
-    const QPoint plain = main->rect.topLeft() + kPlainPoints[4] * windowSize.width() / kMainRect.width();
+    // Until the main window is drawn at its size: its background at a
+    // plain point, scaled.
     QImage shot;
     WaitUntilSteady([&] {
         shot = session.Screenshot();
-        return !shot.isNull() && shot.pixel(plain) == kWindowColour;
+        if (shot.isNull())
+            return false;
+        look.window = MainWindowOnScreen(shot);
+        const QPoint plain = look.window.topLeft() + kPlainPoints[4] * windowSize.width() / kMainRect.width();
+        return look.window.size() == windowSize && shot.pixel(plain) == kWindowColour;
     });
     if (shot.isNull()) {
         look.problems = "no screenshot";
         return look;
     }
-    look.pixels = shot.copy(main->rect);
+    if (look.window.size() != windowSize) {
+        look.problems = "the main window is " + Describe(look.window);
+        return look;
+    }
+    look.pixels = shot.copy(look.window);
     look.pixels.save(QString("window_%1dpi%2.png").arg(dpi).arg(scaleFactor ? QString("_x") + scaleFactor : QString()));
     return look;
 }

@@ -104,11 +104,24 @@ def find_application(pid):
 
 
 def main_window(app):
-    """The window with controls (the other one is the black backdrop)."""
+    """The part of the program's window that holds the controls: the main
+    window, drawn inside the black backdrop."""
     for window in app:
-        if window is not None and window.childCount > 0:
-            return window
+        for part in window if window is not None else ():
+            if part is not None and part.childCount > 0:
+                return part
     return None
+
+
+def check_window(app, main):
+    """One window, the frame a screen reader names by the title (the
+    backdrop); the main window a plain, unnamed part of it."""
+    windows = [describe(w) for w in app if w is not None]
+    frame = main.parent
+    check("the program has one window, the frame Kvarlet", len(windows) == 1 and frame.getRole() == pyatspi.ROLE_FRAME
+          and frame.name == "Kvarlet", "; ".join(windows))
+    check("the main window is an unnamed filler in it", main.getRole() == pyatspi.ROLE_FILLER and not main.name
+          and frame.childCount == 1, "%s in %s" % (describe(main), describe(frame)))
 
 
 def child(window, role, name):
@@ -323,6 +336,7 @@ def main():
     window = main_window(app)
     if args.dump:
         dump(app)
+    check_window(app, window)
     check_tree(window)
     check_sliders(window)
     velocity = check_run(window)

@@ -96,12 +96,22 @@ def key(orca, name):
     wait_until(lambda: orca.read() or orca.keys_done >= done)
 
 
-def find_window(pid):
+def find_frame(pid):
+    """The program's window: the black backdrop, the frame named by the title."""
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.get_process_id() == pid:
             for window in app:
-                if window is not None and window.childCount > 0:
+                if window is not None and window.getRoleName() == "frame":
                     return window
+    return None
+
+
+def find_window(pid):
+    """The main window: the part of the program's window holding the controls."""
+    frame = find_frame(pid)
+    for part in frame if frame is not None else ():
+        if part is not None and part.childCount > 0:
+            return part
     return None
 
 
@@ -329,8 +339,11 @@ def main():
           any(h.startswith("Kvarlet rám") for h in orca.heard) and "0 km/h." in orca.heard, repr(orca.heard))
     # Orca may present the window twice when the activation reaches it
     # while it is still starting; what must not happen is a second frame
-    # (the backdrop) among the windows Orca is told were activated.
-    window = find_window(args.pid)
+    # among the windows Orca is told were activated, or anything but that
+    # frame (the backdrop) and the filler that is the main window in it.
+    window = find_frame(args.pid)
+    told = orca.activated or orca.activated_named
+    others = [role for role, _ in told if role not in ("frame", "filler")]
     if orca.activated:
         # Orca 43: the window by its path in the tree.
         own = "[%d]" % window.getIndexInParent()
@@ -343,8 +356,9 @@ def main():
         where = "named"
         if frames_named(args.pid, own) != 1:
             frames.append("(%d frames named %r)" % (frames_named(args.pid, own), own))
-    check("one window: Orca is told of no frame but the program's window", frames and set(frames) == {own},
-          "frames activated %s %r, the window %s %r" % (where, frames, where, own))
+    check("one window: Orca is told of no frame but the program's window", frames and set(frames) == {own}
+          and not others, "frames activated %s %r, the window %s %r; other roles activated %r"
+          % (where, frames, where, own, others))
     if args.explore is not None:
         for name in args.explore:
             heard = session.press(name, quiet=1.0)

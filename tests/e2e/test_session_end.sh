@@ -9,8 +9,9 @@
 #   - sends SIGTERM, SIGINT or SIGHUP while it is idle or animating: it ends
 #     within 5 s by that signal (status 128 + N) and says nothing;
 #   - starts it under a window manager that drops every map request for its
-#     first 1.5 s and then leaves (lossy_wm): the main window still appears,
-#     800×600, centred and focused, within 6 s.
+#     first 1.5 s and then leaves (lossy_wm): its one window still appears
+#     within 6 s, covering the screen and focused, with the 800×600 main
+#     window centred on black.
 #
 #   test_session_end.sh KVARLET LOSSY_WM
 set -eu
@@ -58,22 +59,30 @@ start_program() {
     app=$!
 }
 
-# The id of the program's visible 800×600 window, once there is one.
+# The id of the program's window (its only one: the backdrop, with the main
+# window drawn inside), once it is visible.
 main_window() {
-    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 800' && xwininfo -id "$id" | grep -q 'Height: 600'; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
+    ids=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null) || return 1
+    [ "$(echo "$ids" | wc -l)" -eq 1 ] && echo "$ids"
+}
+
+# The main window's client area, centred on the 1280×1024 screen.
+MX=240 MY=212
+
+# Whether the screen shows the main window centred on black: its plain
+# face (RGB 247,247,239) just inside two opposite corners, black just
+# outside them.
+shows_main_centred() {
+    import -window root "$dir/screen.png" || return 1
+    got=$(convert "$dir/screen.png" -alpha off -format \
+        "%[pixel:p{$((MX + 1)),$((MY + 1))}] %[pixel:p{$((MX + 798)),$((MY + 598))}] %[pixel:p{$((MX - 1)),$((MY - 1))}] %[pixel:p{$((MX + 800)),$((MY + 600))}]" info:)
+    [ "$got" = "srgb(247,247,239) srgb(247,247,239) srgb(0,0,0) srgb(0,0,0)" ] || { echo "screen pixels: $got"; return 1; }
 }
 
 # Sets v0 with the keyboard (the focus starts on its slider) and presses Start.
 animate() {
     xdotool key --delay 30 Right Right Right Right Right
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove --sync $((X + 728)) $((Y + 508)) click 1
+    xdotool mousemove --sync $((MX + 728)) $((MY + 508)) click 1
     sleep 0.5
 }
 
@@ -113,7 +122,7 @@ session_in() {
     if ! wait_for 150 main_window; then
         ok=no; check "$1" "the main window did not appear"; end_session; return 1
     fi
-    [ "$2" != animating ] || animate "$(main_window)"
+    [ "$2" != animating ] || animate
 }
 
 # display_goes STATE SIGNAL: the X server is killed with SIGNAL.
@@ -156,13 +165,19 @@ wm=$!
 wait_for 50 grep -q ready "$dir/lossy.log" || { echo "lossy_wm did not start" >&2; exit 1; }
 start_program
 ok=no
-problem="the main window did not appear within 6 s"
+problem="the program's window did not appear within 6 s"
 if wait_for 60 main_window; then
     id=$(main_window)
+    covers() {
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        [ "$X,$Y,$WIDTH,$HEIGHT" = 0,0,1280,1024 ]
+    }
+    wait_for 30 covers || true
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    problem="the main window is at ($X, $Y), focus on $(xdotool getwindowfocus)"
-    if [ "$X" -eq 240 ] && [ "$Y" -eq 212 ] && wait_for 30 sh -c "[ \"\$(timeout 5 xdotool getwindowfocus)\" = $id ]"; then
-        ok=yes
+    problem="the window is ${WIDTH}x$HEIGHT at ($X, $Y), focus on $(xdotool getwindowfocus)"
+    if covers && wait_for 30 sh -c "[ \"\$(timeout 5 xdotool getwindowfocus)\" = $id ]"; then
+        wait_for 30 shows_main_centred || true
+        if shows_main_centred >"$dir/pixels"; then ok=yes; else problem="$problem; $(cat "$dir/pixels")"; fi
     fi
 fi
 grep -q 'lost [1-9]' "$dir/lossy.log" || { ok=no; problem="$problem; lossy_wm dropped no request"; }

@@ -2,19 +2,19 @@
 # End to end in a GNOME Wayland session: mutter as the Wayland compositor,
 # with Xwayland and Qt's Wayland plugin installed, WAYLAND_DISPLAY, DISPLAY
 # and XDG_SESSION_TYPE=wayland set and QT_QPA_PLATFORM not. Qt alone would
-# choose its Wayland plugin there, where mutter places the main window
-# itself and a click on the backdrop leaves the backdrop in front; the
-# program must run on X11 through Xwayland instead.
+# choose its Wayland plugin there; the program runs on X11 through Xwayland
+# instead.
 #
 #   test_wayland_session.sh KVARLET [SCREENSHOT_DIR]
 #
 # mutter runs nested in an Xvfb of its own: that outer screen is what the
 # user sees (screenshots come from it) and where the mouse is, so a click
-# goes through mutter as a user's would. Checks: the program's windows are
-# Xwayland clients and it loaded Qt's xcb plugin; the 800×600 main window is
-# centred, in front and active; after a click on the black backdrop it is in
-# front and active again, on Xwayland and on the screen. Screenshots are
-# left in SCREENSHOT_DIR (default: the working directory).
+# goes through mutter as a user's would. Checks: the program's one window
+# (the black backdrop, the main window drawn inside it) is an Xwayland
+# client and it loaded Qt's xcb plugin; the window is full screen, in front
+# and active, and the screen shows the 800×600 main window centred on black;
+# after clicks on the black it stays so. Screenshots are left in
+# SCREENSHOT_DIR (default: the working directory).
 #
 # Exit 77 (skipped) only when mutter itself does not start.
 set -eu
@@ -131,14 +131,14 @@ check() { # NAME COMMAND...
 # The program's X11 windows on Xwayland, by their class; none on the Wayland
 # platform, whose windows are Wayland surfaces.
 x11_windows() { onx xdotool search --onlyvisible --class Kvarlet 2>/dev/null; }
-two_windows() { [ "$(x11_windows | wc -l)" -ge 2 ]; }
-wait_for 150 two_windows || true
+one_window() { [ "$(x11_windows | wc -l)" -eq 1 ]; }
+wait_for 150 one_window || true
 plugins() { grep -o 'libq[a-z-]*\.so' "/proc/$app/maps" 2>/dev/null | sort -u | tr '\n' ' '; }
 loaded=$(plugins)
 echo "Qt platform plugins mapped: ${loaded:-none}"
 check "the program runs on Qt's xcb plugin, not its Wayland one" \
     eval 'case " $loaded " in *" libqxcb.so "*) case $loaded in *wayland*) false ;; esac ;; *) false ;; esac'
-check "its two windows are X11 clients of Xwayland" two_windows
+check "its one window is an X11 client of Xwayland" one_window
 
 # Each window of the program: ID X Y WIDTH HEIGHT, as xwininfo has it.
 geometry() {
@@ -147,20 +147,20 @@ geometry() {
         /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
         END {print id, x, y, w, h}'
 }
-main="" backdrop=""
+window=""
 for id in $(x11_windows); do
     set -- $(geometry "$id")
     echo "window $1: ${4}x$5 at ($2, $3)"
-    [ "$4" = $MW ] && [ "$5" = $MH ] && main=$id
-    [ "$4" = $W ] && [ "$5" = $H ] && backdrop=$id
+    window=$id
 done
+one_window || window=""
 
 # The active window and the top of the stack, as the X11 window manager
 # (mutter) tells its clients.
 active() { onx xdotool getactivewindow 2>/dev/null; }
 top() { onx xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//'; }
 is_id() { [ -n "$2" ] && [ $(($1)) -eq $(($2)) ]; }
-main_in_front_and_active() { [ -n "$main" ] && is_id "$main" "$(top)" && is_id "$main" "$(active)"; }
+in_front_and_active() { [ -n "$window" ] && is_id "$window" "$(top)" && is_id "$window" "$(active)"; }
 # Holds for a whole second: the window manager may still be busy.
 steady() {
     k=0
@@ -173,8 +173,9 @@ wait_steady() { # up to 15 s
 
 # What the screen shows: the main window's corners (its plain face,
 # RGB 247,247,239) at the centred place, black just outside them, the
-# black backdrop at (100, 100) (the pointer rests at (20, 20)); and, when the window is found on Xwayland,
-# the whole 800×600 area equal to the window's own pixels.
+# black backdrop at (100, 100) (the pointer rests at (20, 20)); and, when
+# the window is found on Xwayland, the whole 800×600 area equal to the
+# window's own pixels there.
 shot() { onscreen import -window root "PNG24:$1"; }
 pixels() { # FILE X,Y...: the colours at those points as R,G,B, one a line
     f=$1
@@ -192,49 +193,46 @@ screen_shows_main() { # FILE
     want=$(printf '%s\n' "$face" "$face" "$face" "$face" "$black" "$black" "$black")
     got=$(pixels "$1" "$l,$t" "$r,$t" "$l,$b" "$r,$b" "$((MX - 1)),$((MY - 1))" "$((MX + MW)),$((MY + MH))" "100,100")
     [ "$got" = "$want" ] || { echo "  screen pixels: $(echo $got)"; return 1; }
-    [ -n "$main" ] || return 0
-    onx import -window "$main" "$dir/main.png" || return 1
+    [ -n "$window" ] || return 0
+    onx import -window "$window" "$dir/window.png" || return 1
+    convert "$dir/window.png" -crop ${MW}x$MH+$MX+$MY +repage "$dir/main.png"
     convert "$1" -crop ${MW}x$MH+$MX+$MY +repage "$dir/area.png"
     diff=$(compare -alpha off -metric AE "$dir/main.png" "$dir/area.png" null: 2>&1 || true)
     [ "$diff" = 0 ] || { echo "  $diff pixels of the centred area differ from the main window's own"; return 1; }
 }
 
-check "the main window is 800x600 at the centre of the ${W}x$H screen" \
-    eval '[ -n "$main" ] && [ "$(geometry "$main" | cut -d" " -f2-3)" = "$MX $MY" ]'
-check "the backdrop covers the screen" \
-    eval '[ -n "$backdrop" ] && [ "$(geometry "$backdrop" | cut -d" " -f2-3)" = "0 0" ]'
-check "the main window is in front and active" wait_steady main_in_front_and_active
+full_screen() {
+    [ -n "$window" ] && [ "$(geometry "$window" | cut -d" " -f2-)" = "0 0 $W $H" ] \
+        && onx xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
+}
+check "the window is full screen" wait_for 100 full_screen
+check "the window is in front and active" wait_steady in_front_and_active
 shot "$shots/wayland_session_start.png"
 check "the screen shows the main window at the centre on the black backdrop" \
     screen_shows_main "$shots/wayland_session_start.png"
 
 # --- clicks on the black backdrop, through mutter ---
-# Each click must activate the backdrop, which hands the activation on to
-# the main window: in front and active again. A few rounds, as a user
-# clicks beside the window now and then; the active window is recorded
-# meanwhile.
-got_backdrop_focus() {
-    for id in $(sed -n 's/.*# //p' "$dir/active.log"); do is_id "$backdrop" "$id" && return 0; done
-    return 1
-}
-click_hands_on() { # N
+# Each click leaves the window in front and active, and no other window is
+# made active meanwhile. A few rounds, as a user clicks beside the main
+# window now and then; the active window is recorded meanwhile.
+click_keeps_active() { # N
     DISPLAY=$xwayland XAUTHORITY=$xauthority command xprop -root -spy _NET_ACTIVE_WINDOW >"$dir/active.log" 2>/dev/null &
     spy=$!
     sleep 0.3
     onscreen xdotool mousemove --sync $((18 + $1)) 20 click 1
     sleep 0.5
     ok=0
-    [ -n "$backdrop" ] && [ -n "$main" ] || { stop "$spy"; spy=""; echo "  no X11 windows of the program to check"; return 1; }
-    wait_steady main_in_front_and_active || ok=1
+    [ -n "$window" ] || { stop "$spy"; spy=""; echo "  no X11 window of the program to check"; return 1; }
+    wait_steady in_front_and_active || ok=1
     stop "$spy"
     spy=""
-    got_backdrop_focus || { echo "  the backdrop was never active: the click did not reach it"; ok=1; }
+    for id in $(sed -n 's/.*# //p' "$dir/active.log"); do is_id "$window" "$id" || ok=1; done
     [ $ok -eq 0 ] || echo "  active window meanwhile: $(sed -n 's/.*# //p' "$dir/active.log" | tr '\n' ' ')" \
-        "(backdrop $(printf 0x%x "$backdrop"), main $(printf 0x%x "$main")); now in front: $(top)"
+        "(the program's $(printf 0x%x "$window")); now in front: $(top)"
     return $ok
 }
 for round in 1 2 3; do
-    check "click $round on the backdrop: the main window is in front and active again" click_hands_on $round
+    check "click $round on the black: the window stays in front and active" click_keeps_active $round
 done
 shot "$shots/wayland_session_click.png"
 check "the screen shows the main window again after the clicks" \

@@ -37,6 +37,7 @@ states=${STATES:-idle animating playing}
 exit_bound=50 # tenths of a second to end in
 expected_line="kvarlet: the X display closed"
 [[ -x $exe ]] || { sed -n '2,29p' "$0" >&2; exit 2; }
+exe=$(realpath "$exe") # the program runs in a folder of its own
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/stress_lib.sh

@@ -1,7 +1,8 @@
 # Sourced by the stress scripts that start an X server per run
 # (session_end_stress.sh, wm_start_stress.sh, ulimit_steps.sh): a fresh Xvfb
-# and window manager on demand, bounded polls, the program's windows as
-# xdotool sees them, and clean-up of everything started.
+# and window manager on demand, bounded polls, the program's window as
+# xdotool sees it and what the screen shows of it, and clean-up of
+# everything started.
 #
 # The caller sets `work` (a private folder) and traps EXIT to stress_cleanup
 # (plus its own clean-up). Every background job runs in a process group of
@@ -11,17 +12,23 @@ set -m
 # Bash reports each job that a signal ended ("[3]+  Killed ...", "...: line
 # 30: 1234 Hangup ..."); the scripts count those statuses themselves.
 exec 2> >(grep --line-buffered -v -E '^\[[0-9]+\][-+ ] +[A-Z][a-z]|: line [0-9]+: +[0-9]+ [A-Z][a-z]' >&2)
+# Seen a few times on a loaded machine: the script ended by SIGPIPE (status
+# 141) without its EXIT trap, leaving its servers running. Caught, the signal
+# ends the script through the trap (children still get the default action).
+trap 'exit 141' PIPE
 
-# The main window is 800x600, centred on the 1280x1024 screen: client (0, 0)
-# is screen (240, 212).
+# The program has one top-level window, the black backdrop over the whole
+# 1280x1024 screen; the 800x600 main window is drawn inside it, centred:
+# client (0, 0) is screen (240, 212). The form's colour is RGB(247, 247, 239).
 SCREEN_W=1280 SCREEN_H=1024
 MAIN_X=240 MAIN_Y=212 MAIN_W=800 MAIN_H=600
+FORM_HEX=F7F7EF
 
 xvfb="" xvfb_display="" wm=""
 
 stress_tools() {
     local tool
-    for tool in Xvfb xdotool xprop xdpyinfo "$@"; do
+    for tool in Xvfb xdotool xprop xdpyinfo import "$@"; do
         command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh bench)" >&2; exit 2; }
     done
 }
@@ -93,19 +100,40 @@ windows_of() { # pid
     done
 }
 
-# The id of the process's visible 800x600 window; with $2 = centred, only
-# one at the screen's centre.
-main_window() { # pid [centred]
+# The id of the process's visible window covering the whole screen.
+screen_window() { # pid
     local id x y w h
     while read -r id x y w h; do
-        ((w == MAIN_W && h == MAIN_H)) || continue
-        [[ ${2:-} != centred ]] || ((x == MAIN_X && y == MAIN_Y)) || continue
+        ((x == 0 && y == 0 && w == SCREEN_W && h == SCREEN_H)) || continue
         echo "$id"
         return 0
     done < <(windows_of "$1")
     return 1
 }
-main_window_centred() { main_window "$1" centred >/dev/null; }
+
+# What the screen shows where the main window belongs: "centred" when the
+# form's colour is 3 px inside each of its corners and black 4 px outside
+# two of them; "black" when all six points are black; else "other" and the
+# six colours. (One grab of the root window, about 0.1 s.)
+main_area() {
+    local l=$((MAIN_X + 3)) t=$((MAIN_Y + 3)) r=$((MAIN_X + MAIN_W - 4)) b=$((MAIN_Y + MAIN_H - 4)) px
+    px=$(import -window root -depth 8 -format "%[hex:p{$l,$t}] %[hex:p{$r,$t}] %[hex:p{$l,$b}] %[hex:p{$r,$b}] %[hex:p{$((MAIN_X - 4)),$((MAIN_Y - 4))}] %[hex:p{$((MAIN_X + MAIN_W + 3)),$((MAIN_Y + MAIN_H + 3))}]" info: 2>/dev/null)
+    case $px in
+    "$FORM_HEX $FORM_HEX $FORM_HEX $FORM_HEX 000000 000000") echo centred ;;
+    "000000 000000 000000 000000 000000 000000") echo black ;;
+    *) echo "other ${px:-(no grab)}" ;;
+    esac
+}
+
+# The id of the process's full-screen window once the main window shows in
+# it, centred.
+main_window() { # pid
+    local id
+    id=$(screen_window "$1") || return 1
+    [[ $(main_area) == centred ]] || return 1
+    echo "$id"
+}
+main_window_centred() { main_window "$1" >/dev/null; }
 
 # (No --sync: it waits for the pointer to move, forever when it is already there.)
 click_client() { xdotool mousemove $((MAIN_X + $1)) $((MAIN_Y + $2)) click 1; }

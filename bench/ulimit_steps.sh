@@ -5,24 +5,31 @@
 #
 #   bench/ulimit_steps.sh KVARLET [FROM_MB TO_MB STEP_MB]
 #
-# In one Xvfb + openbox session the program starts under each limit, from
+# In one Xvfb + openbox session, with a private PulseAudio server
+# (tests/e2e/pulse_null_sink.sh), the program starts under each limit, from
 # 60 to 300 MB in 10 MB steps and in 2 MB steps between 90 and 110 (or
 # FROM..TO by STEP), and is given 10 s. Each step is one of:
-#   works    the main window shows, centred; it is then closed through its
-#            close icon (SIGTERM if that fails) and its exit status noted
+#   works    its window covers the screen and shows the main window, centred;
+#            the speaker is clicked and the sound noted (played: the
+#            program's stream reached the server within 5 s; silent), then
+#            it is closed through its close icon (SIGTERM if that fails) and
+#            its exit status noted
 #   message  it exited with a non-zero status and one line on stderr
 #   unclear  it exited with no window, yet with status 0 or with no line or
 #            several lines on stderr
-#   hang     still running at the bound with no main window (e.g. only the
-#            black backdrop): its stack is kept (the folder is printed), then
+#   hang     still running at the bound with no main window (e.g. the
+#            backdrop, black): its stack is kept (the folder is printed), then
 #            it is killed
 #   crash    ended by a signal (status > 128; a core is counted when written)
-# Goal: only works and message; any other step makes the exit status 1.
-# Needs Xvfb, openbox, xdotool, x11-utils; gdb for the stacks.
+# Goal: only works and message, and sound wherever it works; any other step
+# makes the exit status 1.
+# Needs Xvfb, openbox, xdotool, x11-utils, imagemagick, pulseaudio,
+# pulseaudio-utils; gdb for the stacks.
 set -uo pipefail
 
 exe=${1:-}
-[[ -x $exe ]] || { sed -n '2,22p' "$0" >&2; exit 2; }
+[[ -x $exe ]] || { sed -n '2,28p' "$0" >&2; exit 2; }
+exe=$(realpath "$exe") # the program runs in a folder of its own
 if (($# >= 4)); then
     steps=$(seq "$2" "$4" "$3")
 else
@@ -33,7 +40,8 @@ bound=100 # tenths of a second for a step
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/stress_lib.sh
 source "$here/stress_lib.sh"
-stress_tools openbox
+stress_tools openbox pulseaudio pactl
+pulse_sh=$here/../tests/e2e/pulse_null_sink.sh
 work=$(mktemp -d)
 kept=""
 app=""
@@ -41,6 +49,7 @@ mkdir -p "$work/cwd"
 
 cleanup() {
     stress_cleanup
+    "$pulse_sh" stop "$work/pulse" >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,6 +58,9 @@ trap 'exit 130' INT TERM
 program_env
 ulimit -c unlimited 2>/dev/null || true
 
+"$pulse_sh" start "$work/pulse" >"$work/pulse.env" || { echo "$0: no PulseAudio server" >&2; exit 1; }
+PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' "$work/pulse.env")
+export PULSE_SERVER
 start_x && start_wm openbox && poll 100 wm_announced || { echo "$0: no X session" >&2; exit 1; }
 
 gone() { ! alive "$app"; }
@@ -62,11 +74,15 @@ first_lines() {
 what_shows() {
     local id x y w h out=""
     while read -r id x y w h; do out+="${w}x${h}+$x+$y "; done < <(windows_of "$app")
+    [[ -z $out ]] || out+="(main area: $(main_area))"
     echo "${out:-no window}"
 }
+# The program's stream on the sound server.
+playing() { timeout 2 pactl list sink-inputs 2>/dev/null | grep -q 'application.name = "Kvarlet"'; }
 
 declare -A count=([works]=0 [message]=0 [unclear]=0 [hang]=0 [crash]=0)
-printf '%7s  %-8s %s\n' limit outcome details
+played=0
+printf '%7s  %-8s %-7s %s\n' limit outcome sound details
 for mb in $steps; do
     : >"$work/err"
     rm -f "$work"/cwd/core*
@@ -76,9 +92,12 @@ for mb in $steps; do
     poll "$bound" shown_or_gone
     ms=$((($(date +%s%N) - t0) / 1000000))
     rc=""
+    sound=-
     if alive "$app" && main_window_centred "$app"; then
         outcome=works
         sleep 0.3
+        click_client 639 24
+        if poll 50 playing; then sound=played played=$((played + 1)); else sound=silent; fi
         click_client 781 24
         if poll 50 gone; then
             wait "$app"
@@ -121,11 +140,11 @@ for mb in $steps; do
     stop_group "$app"
     app=""
     count[$outcome]=$((count[$outcome] + 1))
-    printf '%4d MB  %-8s %s\n' "$mb" "$outcome" "$details"
+    printf '%4d MB  %-8s %-7s %s\n' "$mb" "$outcome" "$sound" "$details"
 done
 
 echo
 echo "program: $exe"
-echo "works ${count[works]}, message ${count[message]}, unclear ${count[unclear]}, hang ${count[hang]}, crash ${count[crash]}"
+echo "works ${count[works]} (sound played in $played), message ${count[message]}, unclear ${count[unclear]}, hang ${count[hang]}, crash ${count[crash]}"
 [[ -z $kept ]] || echo "stacks and stderr of hangs: $kept"
-((count[unclear] == 0 && count[hang] == 0 && count[crash] == 0))
+((count[unclear] == 0 && count[hang] == 0 && count[crash] == 0 && played == count[works]))

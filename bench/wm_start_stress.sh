@@ -7,8 +7,9 @@
 #
 # Each run starts a fresh Xvfb and the window manager, polls the root window
 # for _NET_SUPPORTING_WM_CHECK in a tight loop and starts PROGRAM the moment
-# it appears. Goal: within 2 s the 800x600 main window is mapped, centred on
-# the 1280x1024 screen and active (_NET_ACTIVE_WINDOW). RUNS_OPENBOX (50) runs
+# it appears. Goal: within 2 s the program's window covers the 1280x1024
+# screen and is active (_NET_ACTIVE_WINDOW), and the screen shows the 800x600
+# main window in it, centred. RUNS_OPENBOX (50) runs
 # with openbox, RUNS_OTHER (20) with $OTHER_WM (fluxbox). A start that missed
 # is watched 5 s more to tell a late window from none; the window tree and
 # the program's stacks of the first two misses per window manager are kept
@@ -54,21 +55,32 @@ trap 'exit 130' INT TERM
 program_env
 
 # What the screen shows of the program now: "shown" when the goal holds,
-# else what is missing.
+# else what is missing: "no window", "N other windows" (none over the whole
+# screen), "backdrop black" (the full-screen window, nothing drawn in it
+# yet), "backdrop, main area: COLOURS" (not the main window, centred),
+# "not active".
 look() {
-    local id x y w h main="" active
-    local -i windows=0 backdrop=0
-    while read -r id x y w h; do
-        windows+=1
-        ((w == SCREEN_W && h == SCREEN_H)) && backdrop=1
-        ((w == MAIN_W && h == MAIN_H)) || continue
-        if ((plain)) || ((x == MAIN_X && y == MAIN_Y)); then main=$id; else off="at $x,$y"; fi
-    done < <(windows_of "$app")
+    local id x y w h main="" active area
+    local -i windows=0
+    if ((plain)); then
+        while read -r id x y w h; do
+            windows+=1
+            ((w == MAIN_W && h == MAIN_H)) && main=$id
+        done < <(windows_of "$app")
+    else
+        windows=$(windows_of "$app" | wc -l)
+        main=$(screen_window "$app")
+        if [[ -n $main ]]; then
+            area=$(main_area)
+            case $area in
+            centred) ;;
+            black) echo "backdrop black"; return ;;
+            *) echo "backdrop, main area: ${area#other }"; return ;;
+            esac
+        fi
+    fi
     if [[ -z $main ]]; then
-        if ((windows == 0)); then echo "no window"
-        elif [[ -n ${off:-} ]]; then echo "main window $off"
-        elif ((backdrop)); then echo "backdrop only"
-        else echo "other windows only"; fi
+        ((windows == 0)) && echo "no window" || echo "$windows other windows"
         return
     fi
     active=$(xdotool getactivewindow 2>/dev/null)

@@ -33,6 +33,8 @@ set_test=(
   # real-window and sound tests
   xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils sox python3
+  # the sound test's faults on PipeWire's PulseAudio server too
+  pipewire pipewire-pulse wireplumber
   # screen-reader test on a real AT-SPI bus (tests/e2e/test_accessibility.sh)
   dbus at-spi2-core python3-pyatspi
   # the same with the screen reader Orca, its voice the dummy output module
@@ -55,6 +57,8 @@ set_bench=(
   xvfb openbox xdotool x11-utils imagemagick    # bench/cpu_under_xvfb.sh
   # the stress scripts: a second window manager, the sound server, stacks of hangs
   fluxbox pulseaudio pulseaudio-utils gdb
+  # bench/sound_fault_stress.sh: PipeWire's PulseAudio server, with a bus
+  pipewire pipewire-pulse wireplumber dbus
 )
 set_fuzz=(
   clang libclang-rt-dev    # the default clang's libFuzzer and sanitizer run-times

@@ -11,11 +11,13 @@
 #    out of the sink from its first sample (level and correlation over the
 #    first seconds); quitting during the playback ends the program with
 #    code 0 and the sound with it.
-# 3. Faults of the sound server (a table): a sink that does not exist, a sink
-#    unloaded after a play, a server stopped after a play and continued, a
-#    server killed and started again. After each click the program is alive
-#    and answers a window manager's ping within 0.5 s; once the server is
-#    back a click plays again; the close icon ends it with code 0.
+# 3. Faults of the sound server (a table, sound_faults.sh), on PulseAudio and
+#    on PipeWire's pipewire-pulse (skipped where PipeWire is not installed):
+#    a sink that does not exist, a sink unloaded after a play, a server
+#    stopped after a play and continued, a server killed and started again;
+#    on PipeWire also no session manager. After each click the program is
+#    alive and answers a window manager's ping within 0.5 s; once the server
+#    is back a click plays again; the close icon ends it with code 0.
 #
 # Everything started here runs in a session of its own and is ended, as a
 # whole, on every way out; every wait has a bound. The program runs in the
@@ -37,6 +39,7 @@ cleanup() {
     stop_group "$app"
     stop_group "$xvfb"
     "$here/pulse_null_sink.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
+    "$here/pipewire_null_sink.sh" stop "$dir/pipewire" >/dev/null 2>&1 || true
     rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -157,80 +160,42 @@ plays_and_stops_at_exit() {
 }
 check "a click on the speaker plays the commentary; quitting ends it" plays_and_stops_at_exit
 
-# --- 3. Faults of the sound server ---
-pulse_dir=$dir/pulse
-pulse_pid() { cat "$pulse_dir/pulse.pid"; }
-pactl_() { timeout 5 pactl "$@"; }
+# --- 3. Faults of the sound server, on each server ---
+. "$here/sound_faults.sh"
+ping_limit=500
 
-# Whether the program has a playback stream on the server (within 3 s).
-playing() {
-    for _ in $(seq 30); do
-        pactl_ list sink-inputs 2>/dev/null | grep -q 'application.name = "Kvarlet"' && return 0
-        sleep 0.1
-    done
-    echo "the program's sound did not reach the server" >&2
-    return 1
-}
-
-# Clicks the speaker and pings the window for 1.5 s from the click on:
-# the program must be alive and have answered every ping within 0.5 s.
-click_answers() {
-    window=$(xdotool search --onlyvisible --pid "$app" --name '^Kvarlet$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || { echo "no window to ping" >&2; return 1; }
-    speaker
-    longest=$("$wm_ping" "$window" 1500 2>&1 | sed -n 's/^longest //p')
-    kill -0 "$app" 2>/dev/null || { echo "the program ended at the click" >&2; return 1; }
-    [ -n "$longest" ] && [ "$longest" -le 500 ] || { echo "the window answered a ping after ${longest:-no} ms" >&2; return 1; }
-}
-
-sink_missing() {
-    start_program PULSE_SINK=kvlater || return 1
-    click_answers || return 1
-    click_answers || return 1
-    pactl_ load-module module-null-sink sink_name=kvlater >/dev/null || return 1
-    click_answers && playing
-}
-sink_unloaded() {
-    module=$(pactl_ load-module module-null-sink sink_name=kvgone) || return 1
-    start_program PULSE_SINK=kvgone || return 1
-    click_answers && playing || return 1
-    pactl_ unload-module "$module" || return 1
-    click_answers || return 1
-    pactl_ load-module module-null-sink sink_name=kvgone >/dev/null || return 1
-    click_answers && playing
-}
-server_stopped() {
-    start_program || return 1
-    click_answers && playing || return 1
-    kill -STOP "$(pulse_pid)"
-    rc=0
-    click_answers && click_answers || rc=1
-    kill -CONT "$(pulse_pid)"
-    [ $rc -eq 0 ] || return 1
-    sleep 1
-    click_answers && playing
-}
-server_restarted() {
-    start_program || return 1
-    click_answers && playing || return 1
-    "$here/pulse_null_sink.sh" stop "$pulse_dir" >/dev/null
-    click_answers || return 1
-    "$here/pulse_null_sink.sh" start "$pulse_dir" >/dev/null || return 1
-    click_answers && playing
-}
-
-while read -r fault name; do
-    # Every fault ends with the close icon: the program must end with 0.
-    faulted() { "$fault" && close_icon && wait_exit; }
-    check "sound server fault: $name" faulted
-    stop_group "$app"
-    app=""
-done <<'TABLE'
-sink_missing      a sink that does not exist, then made
-sink_unloaded     the sink unloaded after a play, then loaded again
-server_stopped    the server stopped after a play, then continued
-server_restarted  the server killed after a play, then started again
+# Runs the fault table against the server now running (pulseaudio or pipewire).
+fault_table() { # server
+    while read -r fault servers name; do
+        case ",$servers," in *",$1,"*) ;; *) continue ;; esac
+        # Every fault ends with the close icon: the program must end with 0.
+        faulted() { run_fault "$fault" && close_icon && wait_exit || { echo "${fault_note:-}" >&2; return 1; }; }
+        check "$1: sound server fault: $name" faulted </dev/null
+        stop_group "$app"
+        app=""
+    done <<TABLE
+$sound_fault_table
 TABLE
+}
+
+server_sh=$here/pulse_null_sink.sh server_dir=$dir/pulse
+fault_table pulseaudio
+"$server_sh" stop "$server_dir" >/dev/null 2>&1 || true
+
+# PipeWire's PulseAudio server, private beside whatever the machine runs.
+if command -v pipewire >/dev/null && command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null; then
+    server_sh=$here/pipewire_null_sink.sh server_dir=$dir/pipewire
+    if "$server_sh" start "$server_dir" >"$dir/env"; then
+        PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' "$dir/env")
+        export PULSE_SERVER
+        fault_table pipewire
+    else
+        failed=$((failed + 1))
+        echo "FAILED: a private PipeWire did not start"
+    fi
+else
+    echo "skipped: the fault table on PipeWire (pipewire, pipewire-pulse or wireplumber not installed)"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

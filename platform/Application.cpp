@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -77,8 +78,11 @@ std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
     }
     auto probe = std::make_unique<x11::DisplayProbe>(display);
     if (!probe->Reachable()) {
+        const std::string why = !probe->Answered()        ? " (it does not answer)"
+                                : probe->Refusal().empty() ? ""
+                                                           : " (refused: " + probe->Refusal() + ")";
         std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"%s; %s\n", display.constData(),
-                     probe->Answered() ? "" : " (it does not answer)", advice);
+                     why.c_str(), advice);
         std::exit(1);
     }
     g_argv[1] = g_platformOption;

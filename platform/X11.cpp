@@ -7,6 +7,8 @@
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -81,16 +83,49 @@ DisplayProbe::DisplayProbe(const QByteArray& display, std::chrono::milliseconds 
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, 256 * 1024);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    // libxcb writes a refusing server's reason (a missing authorisation
+    // cookie, say) straight to standard error, ahead of the program's own
+    // line about it: while the probe connects, nothing else runs, and
+    // standard error goes to a pipe whose content joins that line instead.
+    // Non-blocking, so that a write to it can never hold the probe.
+    int reasonPipe[2] = {-1, -1};
+    int savedStderr = -1;
+    if (pipe2(reasonPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (savedStderr < 0 || dup2(reasonPipe[1], STDERR_FILENO) < 0) {
+            if (savedStderr >= 0)
+                close(savedStderr);
+            savedStderr = -1;
+            close(reasonPipe[0]);
+            close(reasonPipe[1]);
+        }
+    }
     auto* job = new Job{attempt, display.toStdString()};
     pthread_t thread;
     if (pthread_create(&thread, &attributes, run, job) != 0)
         run(job); // no thread to be had: connect here, unbounded
     pthread_attr_destroy(&attributes);
-    std::unique_lock lock(attempt->mutex);
-    if (attempt->done.wait_for(lock, answerWithin, [&] { return attempt->finished; }))
-        connection_ = attempt->connection;
-    else
-        attempt->abandoned = true;
+    {
+        std::unique_lock lock(attempt->mutex);
+        if (attempt->done.wait_for(lock, answerWithin, [&] { return attempt->finished; }))
+            connection_ = attempt->connection;
+        else
+            attempt->abandoned = true;
+    }
+    if (savedStderr >= 0) {
+        dup2(savedStderr, STDERR_FILENO);
+        close(savedStderr);
+        close(reasonPipe[1]);
+        char buffer[512];
+        const ssize_t got = read(reasonPipe[0], buffer, sizeof buffer);
+        close(reasonPipe[0]);
+        if (got > 0 && connection_ && xcb_connection_has_error(connection_)) {
+            // One line: the reason's line breaks and trailing blanks go.
+            for (const char c : std::string_view(buffer, static_cast<size_t>(got)))
+                refusal_ += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+            refusal_.erase(refusal_.find_last_not_of(' ') + 1);
+        }
+    }
 }
 
 DisplayProbe::~DisplayProbe()

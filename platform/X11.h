@@ -53,6 +53,9 @@ public:
     bool Answered() const;
     // Whether the server answered and took the connection.
     bool Reachable() const;
+    // Why the server refused the connection, in its own words ("Authorization
+    // required, ..."); empty where it did not refuse.
+    const std::string& Refusal() const { return refusal_; }
     // The resolution the desktop set in the server's resources (Xft.dpi),
     // read as Qt's xcb platform reads it: a whole number, else 0.
     int ResourceDpi() const;
@@ -63,6 +66,7 @@ public:
 
 private:
     xcb_connection_t* connection_ = nullptr; // null where the server did not answer in time
+    std::string refusal_;
 };
 
 // Makes the server fill the native window with the colour, so nothing of

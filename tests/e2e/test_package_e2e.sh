@@ -116,16 +116,17 @@ starts_from_installed_files() {
         >"$dir/program.log" 2>&1 &
     app=$!
     for _ in $(seq 150); do
-        [ "$(x xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ] && break
+        [ "$(x xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 1 ] && break
         kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
-    [ "$(x xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null | wc -l)" -ge 2 ] \
-        || { echo "  no window titled Kvarlet; $(server_state)"; cat "$dir/program.log"; return 1; }
+    shown=$(x xdotool search --onlyvisible --name '^Kvarlet$' 2>/dev/null | wc -l)
+    [ "$shown" -eq 1 ] \
+        || { echo "  $shown windows titled Kvarlet, not one; $(server_state)"; cat "$dir/program.log"; return 1; }
 }
-check "the installed program opens its windows, titled Kvarlet" starts_from_installed_files
+check "the installed program opens its one window, titled Kvarlet" starts_from_installed_files
 
-# A task bar groups the windows under the desktop entry by their class.
+# A task bar groups the window under the desktop entry by its class.
 class_matches_desktop_entry() {
     want=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/cz.kvarlet.Kvarlet.desktop)
     [ -n "$want" ] || { echo "  no StartupWMClass"; return 1; }

@@ -28,7 +28,7 @@
 set -uo pipefail
 
 exe=${1:-}
-[[ -x $exe ]] || { sed -n '2,28p' "$0" >&2; exit 2; }
+[[ -x $exe ]] || { sed -n '2,27p' "$0" >&2; exit 2; }
 exe=$(realpath "$exe") # the program runs in a folder of its own
 if (($# >= 4)); then
     steps=$(seq "$2" "$4" "$3")

@@ -9,7 +9,8 @@
 # for _NET_SUPPORTING_WM_CHECK in a tight loop and starts PROGRAM the moment
 # it appears. Goal: within 2 s the program's window covers the 1280x1024
 # screen and is active (_NET_ACTIVE_WINDOW), and the screen shows the 800x600
-# main window in it, centred. RUNS_OPENBOX (50) runs
+# main window in it, centred (each look grabs the screen: the times are
+# late by up to about 0.2 s). RUNS_OPENBOX (50) runs
 # with openbox, RUNS_OTHER (20) with $OTHER_WM (fluxbox). A start that missed
 # is watched 5 s more to tell a late window from none; the window tree and
 # the program's stacks of the first two misses per window manager are kept
@@ -25,7 +26,8 @@
 # --plain: PROGRAM is a plain Qt window (bench/idle_window): it must be
 # mapped and active within 2 s, wherever the window manager puts it; the
 # baseline of what a Qt program suffers.
-# Needs Xvfb, openbox, fluxbox, xdotool, x11-utils; gdb for the stacks.
+# Needs Xvfb, openbox, fluxbox, xdotool, x11-utils, imagemagick; gdb for the
+# stacks.
 set -uo pipefail
 
 plain=0
@@ -35,7 +37,7 @@ runs_openbox=${2:-50}
 runs_other=${3:-20}
 other_wm=${OTHER_WM:-fluxbox}
 hold_ms=${HOLD_MS:-0}
-[[ -x $exe ]] || { sed -n '2,27p' "$0" >&2; exit 2; }
+[[ -x $exe ]] || { sed -n '2,30p' "$0" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/stress_lib.sh

@@ -42,8 +42,10 @@ set_test=(
   orca speech-dispatcher
   # a GNOME Wayland session with Xwayland (tests/e2e/test_wayland_session.sh)
   mutter xwayland qt6-wayland
-  # the backdrop under desktops' window managers with a panel (tests/e2e/test_backdrop_wm.sh)
-  xfwm4 xfce4-panel metacity fluxbox
+  # the one window in real sessions (tests/e2e/test_sessions.sh): window
+  # managers with their panels, a Wayland compositor, two monitors on Xorg
+  xfwm4 xfce4-panel metacity fluxbox marco mate-panel icewm i3-wm kwin-x11
+  mate-settings-daemon-common sway grim xserver-xorg-core xserver-xorg-video-dummy
   # the package test builds, checks and installs the package
   "${set_package[@]}" lintian appstream desktop-file-utils man-db
 )

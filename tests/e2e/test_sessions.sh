@@ -1,58 +1,354 @@
 #!/bin/sh
-# The black backdrop under real window managers, each with a desktop panel
-# (xfce4-panel, a dock window reserving the top 30 pixels):
+# The program's one full-screen window in real sessions, each in a server of
+# its own: X11 window managers with their panels, Wayland compositors
+# (through Xwayland), two monitors, a projector's 800x600, a 640x480 screen
+# and a high-density netbook.
 #
-#   test_backdrop_wm.sh KVARLET [SCREENSHOT_DIR] [WM...]
+#   test_sessions.sh KVARLET [SCREENSHOT_DIR] [SESSION...]
 #
-# WM: openbox, xfwm4, mutter, metacity, fluxbox (the default: all five),
-# muffin, marco, kwin_x11. For each, in an Xvfb of its own: the panel
-# shows before the program starts (else the checks below would prove
-# nothing); then the backdrop is the whole screen, not the work area; the
-# 800x600 main window is above it and active, and the screen shows it; the
-# task list (the program's windows in _NET_CLIENT_LIST that do not skip the
-# task bar) and the pager's list hold the main window alone; every pixel
-# outside the main window is black, the panel's included; a click on the
-# black where the panel is goes to the backdrop and leaves the main window
-# active; and with another program's window active, a click on the black
-# beside the main window brings the main window back, in front and active,
-# after which all of the above holds again.
-#
-# Where the window manager keeps a full-screen window above the docks only
-# while that window itself has the focus, the panel cannot be covered while
-# the main window is active: xfwm4 (4.18) lowers it whenever the focus
-# leaves it, metacity and marco do not lift a transient of the normal window
-# type with its owner (the program then lets go of the transient relation).
-# There the black is checked everywhere outside the main window
-# and the panel.
+# SESSION: a name of the table below (the default: all of them). For each,
+# once the window manager (and its panel, which must show first, or the
+# checks would prove nothing) runs, the program is started and:
+#   - it has one window, in _NET_CLIENT_LIST once (X11 sessions), covering
+#     the monitor it belongs on (RandR's primary) and active;
+#   - the screen shows the main window centred on that monitor, its face
+#     at its corners, and every other pixel of the monitor black, panels
+#     included;
+#   - clicks on the black (beside the main window, and where a panel is)
+#     keep all that, and the keyboard still reaches the main window (End
+#     moves the v0 slider);
+#   - Alt+F4 ends the program with 0 (also where the window manager binds
+#     no such key: i3, sway).
+# Sway refuses to run as root: it runs as an unprivileged user (kvsession,
+# made here if missing), and so does the program in it.
 set -eu
 
-[ $# -ge 1 ] || { echo "usage: $0 KVARLET [SCREENSHOT_DIR] [WM...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 KVARLET [SCREENSHOT_DIR] [SESSION...]" >&2; exit 2; }
 kvarlet=$1
 shots=${2:-.}
 [ $# -ge 2 ] && shift 2 || shift $#
-wms=${*:-openbox xfwm4 mutter metacity fluxbox}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/processes.sh"
 . "$here/program_locale.sh"
 
-for tool in Xvfb dbus-daemon xfce4-panel xdotool xprop xwininfo import convert $wms; do
-    command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (scripts/install-deps.sh test)" >&2; exit 1; }
-done
+# name        server  screen     dpi  window manager  panel
+table='
+openbox       xvfb    1280x1024  96   openbox         xfce4-panel
+xfwm4         xvfb    1280x1024  96   xfwm4           xfce4-panel
+marco         xvfb    1280x1024  96   marco           mate-panel
+metacity      xvfb    1280x1024  96   metacity        xfce4-panel
+icewm         xvfb    1280x1024  96   icewm           -
+i3            xvfb    1280x1024  96   i3              -
+kwin_x11      xvfb    1280x1024  96   kwin_x11        xfce4-panel
+fluxbox       xvfb    1280x1024  96   fluxbox         -
+mutter        xvfb    1280x1024  96   mutter          xfce4-panel
+projector     xvfb    800x600    96   xfwm4           xfce4-panel
+small         xvfb    640x480    96   openbox         -
+netbook       xvfb    1024x600   144  openbox         -
+two-monitors  xorg    2048x768   96   openbox         -
+sway          sway    1280x1024  96   sway            -
+'
+sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
 
 dir=$(mktemp -d)
-xvfb="" bus="" wm="" panel="" app="" xmsg=""
+chmod 755 "$dir"
+xserver="" bus="" wm="" panel="" app=""
 cleanup() {
-    stop "$xmsg" "$app" "$panel" "$wm" "$bus" "$xvfb"
-    xvfb="" bus="" wm="" panel="" app="" xmsg=""
+    stop "$app" "$panel" "$bus"
+    # sway (and what it started) runs in a session of its own.
+    stop_group "$wm" "$xserver"
+    # A server ended by force leaves its lock and socket.
+    for lock in /tmp/.X*-lock; do
+        [ -f "$lock" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$xserver" ] || continue
+        n=${lock#/tmp/.X}
+        rm -f "$lock" "/tmp/.X11-unix/X${n%-lock}"
+    done
+    xserver="" bus="" wm="" panel="" app=""
 }
 trap 'cleanup; rm -rf "$dir"' EXIT
 trap 'exit 1' INT TERM
 
-W=1280 H=1024 MW=800 MH=600 MX=240 MY=212
+passed=0
+failed=0
+check() { # NAME COMMAND...
+    name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1)); echo "ok: $current: $name"
+    else
+        failed=$((failed + 1)); echo "FAILED: $current: $name"
+        return 1
+    fi
+}
 
-# A top panel as Xfce's first start makes it, 30 pixels high, with a task
-# list that groups a program's windows into one button.
+steady() { # holds for a whole second
+    k=0
+    while [ $k -lt 10 ]; do "$@" || return 1; sleep 0.1; k=$((k + 1)); done
+}
+wait_steady() { # up to 20 s
+    deadline=$(($(date +%s) + 20))
+    until steady "$@"; do [ "$(date +%s)" -lt $deadline ] || return 1; sleep 0.1; done
+}
+is_id() { [ -n "$1" ] && [ -n "$2" ] && [ $(($1)) -eq $(($2)) ]; }
+root_windows() { xprop -root "$1" 2>/dev/null | sed -n 's/.*# //p' | tr -d ','; }
+geometry() { # ID: X Y WIDTH HEIGHT
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# The number of pixels of the screenshot, within the monitor, that are not
+# black outside the main window's rectangle.
+not_black_outside_main() { # FILE
+    convert "$1" -crop "${MON_W}x${MON_H}+${MON_X}+${MON_Y}" +repage -fill black \
+        -draw "rectangle $((MX - MON_X)),$((MY - MON_Y)) $((MX - MON_X + MW - 1)),$((MY - MON_Y + MH - 1))" \
+        -fill white +opaque black -alpha off -format '%[fx:int(mean*w*h+0.5)]' -precision 12 info:
+}
+pixel() { convert "$1" -alpha off -format "%[pixel:p{$2,$3}]" info:; }
+# The screen shows the main window's face (RGB 247,247,239) at its corners
+# and black everywhere else on the monitor. A main window larger than the
+# monitor shows its face where the monitor's corners are.
+screen_right() { # FILE
+    x0=$((MX > MON_X ? MX : MON_X)) y0=$((MY > MON_Y ? MY : MON_Y))
+    x1=$((MX + MW < MON_X + MON_W ? MX + MW : MON_X + MON_W)) y1=$((MY + MH < MON_Y + MON_H ? MY + MH : MON_Y + MON_H))
+    got="$(pixel "$1" $((x0 + 1)) $((y0 + 1))) $(pixel "$1" $((x1 - 2)) $((y1 - 2)))"
+    [ "$got" = "srgb(247,247,239) srgb(247,247,239)" ] || { echo "  the main window's corners show $got"; return 1; }
+    n=$(not_black_outside_main "$1")
+    [ "$n" -eq 0 ] || { echo "  $n pixels outside the main window are not black"; return 1; }
+}
+# The v0 slider's picture, as the screen shows it.
+slider_shot() { convert "$1" -crop "$((150 * MW / 800))x$((45 * MH / 600))+$((MX + 16 * MW / 800))+$((MY + 536 * MH / 600))" +repage rgb:- | md5sum; }
+
+# --- X11 sessions ---
+program_windows() { xdotool search --onlyvisible --pid "$app" --class Kvarlet 2>/dev/null; }
+listed() { # the program's windows in _NET_CLIENT_LIST
+    if [ "$wmname" = i3 ]; then
+        # i3 4.22 leaves the list empty: its own tree tells.
+        timeout 5 i3-msg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if (n.get("window_properties") or {}).get("class") == "Kvarlet":
+        print(n["window"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))'
+        return
+    fi
+    for id in $(root_windows _NET_CLIENT_LIST); do
+        [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed 's/.* = //')" = "$app" ] && echo "$id"
+    done
+}
+active_is_program() { is_id "$window" "$(root_windows _NET_ACTIVE_WINDOW | cut -d' ' -f1)"; }
+shot() { import -window root "$1"; }
+
+start_x() { # SERVER SIZE
+    mkdir -p "$dir/session/xorg"
+    if [ "$1" = xorg ]; then
+        # Two 1024x768 outputs of the dummy driver side by side, the right
+        # one primary: the program must go there, not to the first.
+        cat >"$dir/session/xorg/xorg.conf" <<'EOF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 2048 768
+    EndSubSection
+EndSection
+EOF
+        setsid Xorg -displayfd 3 -config "$dir/session/xorg/xorg.conf" -configdir "$dir/session/xorg" \
+            -logfile "$dir/session/xorg/log" -noreset -nolisten tcp -novtswitch -sharevts \
+            3>"$dir/session/display" >/dev/null 2>&1 &
+    else
+        setsid Xvfb -displayfd 3 -screen 0 "${2}x24" -br -noreset -nolisten tcp 3>"$dir/session/display" >/dev/null 2>&1 &
+    fi
+    xserver=$!
+    wait_for 100 test -s "$dir/session/display" || return 1
+    DISPLAY=:$(cat "$dir/session/display")
+    export DISPLAY
+    if [ "$1" = xorg ]; then
+        xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
+            --output DUMMY1 --mode 1024x768 --pos 1024x0 --primary || return 1
+        MON_X=1024 MON_Y=0 MON_W=1024 MON_H=768
+    fi
+}
+
+x11_session() { # NAME SERVER SIZE DPI WM PANEL
+    check "the X server starts" start_x "$2" "$3" || { tail -n 5 "$dir/session/xorg/log" 2>/dev/null; return; }
+    [ "$4" = 96 ] || echo "Xft.dpi: $4" | xrdb -merge
+    dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
+        4>"$dir/session/bus.address" 5>"$dir/session/bus.pid" >/dev/null 2>&1
+    wait_for 50 test -s "$dir/session/bus.pid" || { check "the session bus starts" false; return; }
+    bus=$(cat "$dir/session/bus.pid")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/session/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+
+    case $5 in
+        mutter) mutter --x11 --replace >"$dir/session/wm.log" 2>&1 & ;;
+        kwin_x11) kwin_x11 --replace >"$dir/session/wm.log" 2>&1 & ;;
+        i3) i3 -c "$dir/i3.config" >"$dir/session/wm.log" 2>&1 & ;;
+        fluxbox) fluxbox -no-slit >"$dir/session/wm.log" 2>&1 & ;;
+        *) "$5" >"$dir/session/wm.log" 2>&1 & ;;
+    esac
+    wm=$!
+    wm_up() { running "$wm" && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+    wait_for 200 wm_up || true
+    check "the window manager runs" wm_up || { tail -n 5 "$dir/session/wm.log"; return; }
+
+    if [ "$6" != - ]; then
+        "$6" >"$dir/session/panel.log" 2>&1 &
+        panel=$!
+    fi
+    # The panel (the window manager's own, or the one started) is drawn
+    # before the program starts: the black over it proves something.
+    panel_drawn() {
+        shot "$dir/session/before.png"
+        drawn=$(convert "$dir/session/before.png" -crop "${MON_W}x${MON_H}+${MON_X}+${MON_Y}" +repage \
+            -fill white +opaque black -alpha off -format '%[fx:int(mean*w*h+0.5)]' -precision 12 info:)
+        [ "$drawn" -gt $((MON_W * 10)) ]
+    }
+    case $1 in small | netbook | two-monitors) ;;
+        *) wait_for 200 panel_drawn || true
+           check "a panel shows before the program starts: ${drawn:-no} pixels not black" panel_drawn || return ;;
+    esac
+
+    env -u LC_ALL "$kvarlet" >"$dir/session/program.log" 2>&1 &
+    app=$!
+    one_window() { [ "$(program_windows | wc -l)" -eq 1 ]; }
+    wait_for 200 one_window || true
+    window=$(program_windows | head -n 1)
+    check "one window of the program shows" one_window || { program_windows; cat "$dir/session/program.log"; return; }
+    check "it covers the monitor ($MON_W x $MON_H at $MON_X,$MON_Y)" \
+        wait_for 100 eval '[ "$(geometry "$window")" = "$MON_X $MON_Y $MON_W $MON_H" ]' \
+        || echo "  geometry: $(geometry "$window")"
+    check "the window manager lists it once (_NET_CLIENT_LIST)" eval '[ "$(listed | wc -l)" -eq 1 ]'
+    check "it is active" wait_steady active_is_program
+    shot "$shots/session_$current.png"
+    if [ "$MW" -gt "$MON_W" ] || [ "$MH" -gt "$MON_H" ]; then
+        # Smaller than the main window itself: Qt 6.4 cannot scale below one
+        # pixel per logical pixel, so the monitor shows its centre.
+        echo "note: $current: the main window is larger than the monitor; its centre is shown"
+        xdotool key alt+F4
+        check "Alt+F4 ends the program with 0" ended_with_0 "$app"
+        app=""
+        return
+    fi
+    check "the screen shows the main window centred on black" screen_right "$shots/session_$current.png"
+
+    # Clicks on the black: beside the main window, and at the top where a
+    # panel would be.
+    for at in "$((MON_X + 5)) $((MON_Y + MON_H / 2))" "$((MON_X + MON_W / 2)) $((MON_Y + 3))"; do
+        set -- $at
+        [ "$1" -lt "$MX" ] || [ "$2" -lt "$MY" ] || continue # no black there
+        xdotool mousemove --sync "$1" "$2" click 1
+        sleep 0.5
+        check "after a click on the black at $1,$2 it is still active" wait_steady active_is_program
+    done
+    shot "$dir/session/keys-before.png"
+    xdotool key End
+    sleep 0.5
+    shot "$shots/session_${current}_after.png"
+    check "the keyboard reaches the main window (End moves the v0 slider)" \
+        eval '[ "$(slider_shot "$dir/session/keys-before.png")" != "$(slider_shot "$shots/session_${current}_after.png")" ]'
+    check "the screen still shows the main window centred on black" screen_right "$shots/session_${current}_after.png"
+
+    xdotool key alt+F4
+    check "Alt+F4 ends the program with 0" ended_with_0 "$app"
+    app=""
+}
+
+# ended_with_0 PID: waits up to 10 s for the program to end; true for code 0.
+ended_with_0() {
+    wait_for 100 eval '! running "$1"' || { echo "  it did not end"; return 1; }
+    rc=0
+    wait "$1" || rc=$?
+    [ $rc -eq 0 ] || { echo "  exit code $rc"; return 1; }
+}
+
+# --- sway, as an unprivileged user ---
+user=kvsession
+as_user() {
+    runuser -u "$user" -- env HOME="$dir/home-$user" XDG_CONFIG_HOME="$dir/home-$user/.config" \
+        XDG_RUNTIME_DIR="$dir/xdg-$user" "$@"
+}
+sway_session() {
+    id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" \
+        || { check "an unprivileged user for sway" false; return; }
+    mkdir -p "$dir/home-$user/.config/sway" "$dir/xdg-$user"
+    chown -R "$user" "$dir/home-$user" "$dir/xdg-$user" "$dir/session"
+    chmod 700 "$dir/xdg-$user"
+    cat >"$dir/home-$user/.config/sway/config" <<EOF
+output HEADLESS-1 resolution ${MON_W}x${MON_H} position 0 0
+xwayland enable
+EOF
+    setsid runuser -u "$user" -- env HOME="$dir/home-$user" XDG_CONFIG_HOME="$dir/home-$user/.config" \
+        XDG_RUNTIME_DIR="$dir/xdg-$user" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway >"$dir/session/wm.log" 2>&1 &
+    wm=$!
+    sock() { ls "$dir/xdg-$user"/sway-ipc.*.sock 2>/dev/null | head -n 1; }
+    sway_up() { [ -n "$(sock)" ] && as_user SWAYSOCK="$(sock)" swaymsg -t get_version >/dev/null 2>&1; }
+    wait_for 200 sway_up || true
+    check "sway runs" sway_up || { tail -n 5 "$dir/session/wm.log"; return; }
+    swaymsg_() { as_user SWAYSOCK="$(sock)" swaymsg "$@"; }
+    # The program through sway, so that it has the session's environment
+    # (WAYLAND_DISPLAY, and DISPLAY for Xwayland); a script of its own, as
+    # sway's commands expand $ themselves.
+    cat >"$dir/session/run.sh" <<EOS
+env -u LC_ALL LANG=$LANG LOCPATH=${LOCPATH:-} "$kvarlet" >"$dir/session/program.log" 2>&1
+echo \$? >"$dir/session/status"
+EOS
+    swaymsg_ exec "sh $dir/session/run.sh" >/dev/null
+    views() { swaymsg_ -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid") and n.get("type") in ("con", "floating_con") and (n.get("window_properties") or {}).get("class") == "Kvarlet" or n.get("app_id") == "Kvarlet":
+        r = n["rect"]
+        print(n["fullscreen_mode"], int(n["focused"]), r["x"], r["y"], r["width"], r["height"], n.get("shell"))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))'; }
+    one_view() { [ "$(views | wc -l)" -eq 1 ]; }
+    wait_for 200 one_view || true
+    check "one window of the program shows" one_view || { views; cat "$dir/session/program.log"; return; }
+    full_and_focused() { set -- $(views); [ "$1" = 1 ] && [ "$2" = 1 ] && [ "$3 $4 $5 $6" = "0 0 $MON_W $MON_H" ]; }
+    check "it is full screen, focused and covers the output" wait_steady full_and_focused || echo "  $(views)"
+    as_user WAYLAND_DISPLAY=wayland-1 grim "$dir/session/grim.png" 2>/dev/null \
+        || as_user WAYLAND_DISPLAY=wayland-0 grim "$dir/session/grim.png"
+    cp "$dir/session/grim.png" "$shots/session_$current.png" 2>/dev/null || true
+    check "the screen shows the main window centred on black" screen_right "$shots/session_$current.png"
+    # Input through Xwayland, where the program's window is an X11 client.
+    xdisplay=$(tr '\0' '\n' </proc/"$(pgrep -u "$user" -x kvarlet | head -n 1)"/environ 2>/dev/null | sed -n 's/^DISPLAY=//p')
+    xdo() { as_user DISPLAY="$xdisplay" xdotool "$@"; }
+    xdo mousemove 5 $((MON_H / 2)) click 1
+    sleep 0.5
+    check "after a click on the black it is still full screen and focused" wait_steady full_and_focused
+    as_user WAYLAND_DISPLAY=wayland-1 grim "$dir/session/keys-before.png" 2>/dev/null || true
+    xdo key End
+    sleep 0.5
+    as_user WAYLAND_DISPLAY=wayland-1 grim "$dir/session/keys-after.png" 2>/dev/null || true
+    check "the keyboard reaches the main window (End moves the v0 slider)" \
+        eval '[ "$(slider_shot "$dir/session/keys-before.png")" != "$(slider_shot "$dir/session/keys-after.png")" ]'
+    xdo key alt+F4
+    check "Alt+F4 ends the program with 0" wait_for 100 eval '[ "$(cat "$dir/session/status" 2>/dev/null)" = 0 ]'
+}
+
+cat >"$dir/i3.config" <<'EOF'
+font pango:monospace 8
+bar {
+    status_command true
+}
+EOF
 mkdir -p "$dir/home/.config/xfce4/xfconf/xfce-perchannel-xml"
+# A top panel as Xfce's first start makes it, 30 pixels high.
 cat >"$dir/home/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
@@ -69,213 +365,44 @@ cat >"$dir/home/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'EOF
         <value type="int" value="2"/>
         <value type="int" value="3"/>
         <value type="int" value="4"/>
-        <value type="int" value="5"/>
       </property>
     </property>
   </property>
   <property name="plugins" type="empty">
     <property name="plugin-1" type="string" value="applicationsmenu"/>
-    <property name="plugin-2" type="string" value="tasklist">
-      <property name="grouping" type="uint" value="1"/>
-    </property>
+    <property name="plugin-2" type="string" value="tasklist"/>
     <property name="plugin-3" type="string" value="separator">
       <property name="expand" type="bool" value="true"/>
-      <property name="style" type="uint" value="0"/>
     </property>
-    <property name="plugin-4" type="string" value="pager"/>
-    <property name="plugin-5" type="string" value="clock"/>
+    <property name="plugin-4" type="string" value="clock"/>
   </property>
 </channel>
 EOF
 
-passed=0
-failed=0
-check() { # NAME COMMAND...
-    name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1)); echo "ok: $current: $name"
-    else
-        failed=$((failed + 1)); echo "FAILED: $current: $name"
-        return 1
-    fi
-}
-
-geometry() { # ID: X Y WIDTH HEIGHT
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
-}
-is_id() { [ -n "$1" ] && [ -n "$2" ] && [ $(($1)) -eq $(($2)) ]; }
-root_windows() { xprop -root "$1" 2>/dev/null | sed -n 's/.*# //p' | tr -d ','; }
-active() { root_windows _NET_ACTIVE_WINDOW | cut -d' ' -f1; }
-# Whether window $1 comes after window $2 in the stacking, bottom to top.
-above() {
-    seen=""
-    for id in $(root_windows _NET_CLIENT_LIST_STACKING); do
-        is_id "$id" "$2" && seen=1
-        is_id "$id" "$1" && { [ -n "$seen" ]; return; }
+for current in $sessions; do
+    row=$(echo "$table" | awk -v n="$current" '$1 == n')
+    [ -n "$row" ] || { echo "unknown session $current" >&2; exit 2; }
+    set -- $row
+    server=$2 size=$3 dpi=$4 wmname=$5 panelname=$6
+    for tool in $wmname $([ "$panelname" = - ] || echo "$panelname"); do
+        command -v "$tool" >/dev/null || { check "$tool is installed (scripts/install-deps.sh test)" false; continue 2; }
     done
-    return 1
-}
-main_in_front_and_active() { above "$main" "$backdrop" && is_id "$main" "$(active)"; }
-steady() { # holds for a whole second
-    k=0
-    while [ $k -lt 10 ]; do "$@" || return 1; sleep 0.1; k=$((k + 1)); done
-}
-wait_steady() { # up to 20 s
-    deadline=$(($(date +%s) + 20))
-    until steady "$@"; do [ "$(date +%s)" -lt $deadline ] || return 1; sleep 0.1; done
-}
-
-# The number of pixels of the screenshot that are not black, outside the
-# rectangles given as X0,Y0,X1,Y1 (inclusive), which are painted black first.
-not_black_outside() { # FILE RECT...
-    f=$1
-    shift
-    draw=""
-    for r in "$@"; do draw="$draw rectangle $(echo "$r" | sed 's/^\([0-9]*,[0-9]*\),/\1 /')"; done
-    # ImageMagick 7's -draw adds an alpha channel, which mean would count
-    convert "$f" -fill black -draw "${draw:-point 0,0}" -fill white +opaque black -alpha off \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-main_rect() { echo "$MX,$MY,$((MX + MW - 1)),$((MY + MH - 1))"; }
-
-# The screen shows the main window, its plain face (RGB 247,247,239) at its
-# corners, and black around it everywhere else (also over the panel where
-# the window manager lets a full-screen window cover it).
-screen_right() { # FILE
-    got=$(convert "$1" -alpha off -format "%[pixel:p{$((MX + 1)),$((MY + 1))}] %[pixel:p{$((MX + MW - 2)),$((MY + MH - 2))}]" info:)
-    case $got in
-        "srgb(247,247,239) srgb(247,247,239)") ;;
-        *) echo "  the main window's corners show $got"; return 1 ;;
-    esac
-    if [ "$covers" = yes ]; then
-        n=$(not_black_outside "$1" "$(main_rect)")
-    else
-        n=$(not_black_outside "$1" "$(main_rect)" "$panel_rect")
-    fi
-    [ "$n" -eq 0 ] || { echo "  $n pixels outside the main window are not black"; return 1; }
-}
-
-# The program's windows on the task bar and the pager: those of its process
-# in _NET_CLIENT_LIST without the state that keeps them off.
-listed() { # SKIP_STATE
-    for id in $(root_windows _NET_CLIENT_LIST); do
-        [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | sed 's/.* = //')" = "$app" ] || continue
-        xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -q "$1" || echo "$id"
-    done
-}
-listed_alone() { # SKIP_STATE
-    l=$(listed "$1")
-    [ "$(echo "$l" | wc -w)" -eq 1 ] && is_id "$l" "$main" || { echo "  listed:" ${l:-none}; return 1; }
-}
-
-# Whether the pointer is over the backdrop (its window, or the window
-# manager's frame around it).
-pointer_over_backdrop() {
-    w=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
-    is_id "$w" "$backdrop" || xwininfo -tree -id "$w" | grep -qi "$(printf '0x%x ' "$backdrop")"
-}
-# While the program is active, the backdrop covers the panel: a click on the
-# panel's place goes to the backdrop, and the main window stays in front.
-click_over_panel() {
-    xdotool mousemove --sync $((W / 2)) 10
-    pointer_over_backdrop || { echo "  the pointer is not over the backdrop"; return 1; }
-    xdotool click 1
-    sleep 0.5
-    wait_steady main_in_front_and_active || { echo "  active: $(active); stacking: $(root_windows _NET_CLIENT_LIST_STACKING)"; return 1; }
-}
-# Another program's window is made active first, as a user turns to
-# another program and back: only the backdrop, activated by the click,
-# brings the main window back.
-click_hands_on() { # X Y
-    # Asked again until it holds: a window manager still busy with the
-    # window may drop the request.
-    other_active() { is_id "$other" "$(active)" || { xdotool windowactivate "$other"; false; }; }
-    wait_for 100 other_active || { echo "  the other window did not become active"; return 1; }
-    xdotool mousemove --sync "$1" "$2" click 1
-    wait_steady main_in_front_and_active || { echo "  active: $(active); stacking: $(root_windows _NET_CLIENT_LIST_STACKING)"; return 1; }
-}
-
-run_wm() { # NAME
-    current=$1
     rm -rf "$dir/session" && mkdir -p "$dir/session/xdg" && chmod 700 "$dir/session/xdg"
     export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/session/xdg"
     export GSETTINGS_BACKEND=memory
-    unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY QT_QPA_PLATFORM
-    Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -br -noreset -nolisten tcp 3>"$dir/session/display" >/dev/null 2>&1 &
-    xvfb=$!
-    wait_for 100 test -s "$dir/session/display" || { check "Xvfb starts" false; return; }
-    DISPLAY=:$(cat "$dir/session/display")
-    export DISPLAY
-    dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
-        4>"$dir/session/bus.address" 5>"$dir/session/bus.pid" >/dev/null 2>&1
-    wait_for 50 test -s "$dir/session/bus.pid" || { check "the session bus starts" false; return; }
-    bus=$(cat "$dir/session/bus.pid")
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/session/bus.address")
-    export DBUS_SESSION_BUS_ADDRESS
-
-    case $1 in
-        mutter | muffin) "$1" --x11 --replace >"$dir/session/wm.log" 2>&1 & ;;
-        kwin_x11) kwin_x11 --replace >"$dir/session/wm.log" 2>&1 & ;;
-        *) "$1" >"$dir/session/wm.log" 2>&1 & ;;
-    esac
-    wm=$!
-    case $1 in xfwm4 | metacity | marco) covers=no ;; *) covers=yes ;; esac
-    wm_up() { running "$wm" && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-    wait_for 200 wm_up || true
-    check "the window manager runs" wm_up || { tail -n 5 "$dir/session/wm.log"; return; }
-
-    xfce4-panel >"$dir/session/panel.log" 2>&1 &
-    panel=$!
-    panel_shown() { xdotool search --onlyvisible --class Xfce4-panel >/dev/null; }
-    wait_for 200 panel_shown || true
-    set -- $(geometry "$(xdotool search --onlyvisible --class Xfce4-panel | head -n 1)") 0 0 0 0
-    panel_rect="$1,$2,$(($1 + $3 - 1)),$(($2 + $4 - 1))" panel_w=$3 panel_bottom=$(($2 + $4))
-    panel_drawn() { # most of the panel's pixels not black
-        import -window root "$dir/session/panel.png"
-        drawn=$(not_black_outside "$dir/session/panel.png" "0,$panel_bottom,$((W - 1)),$((H - 1))")
-        [ "$drawn" -gt $((panel_w * panel_bottom / 2)) ]
-    }
-    wait_for 100 panel_drawn || true
-    check "the panel ($panel_rect) shows before the program starts: ${drawn:-no} pixels not black" panel_drawn || return
-
-    env -u LC_ALL "$kvarlet" >"$dir/session/program.log" 2>&1 &
-    app=$!
-    two_windows() { [ "$(xdotool search --onlyvisible --class Kvarlet 2>/dev/null | wc -l)" -ge 2 ]; }
-    wait_for 200 two_windows || true
-    main="" backdrop=""
-    for id in $(xdotool search --onlyvisible --class Kvarlet 2>/dev/null); do
-        set -- $(geometry "$id")
-        if [ "$3" = $MW ] && [ "$4" = $MH ]; then main=$id; else backdrop=$id; fi
-    done
-    check "the backdrop is the whole ${W}x$H screen" \
-        eval '[ -n "$backdrop" ] && [ "$(geometry "$backdrop")" = "0 0 $W $H" ]'
-    check "the main window is centred" eval '[ -n "$main" ] && [ "$(geometry "$main")" = "$MX $MY $MW $MH" ]'
-    [ -n "$main" ] && [ -n "$backdrop" ] || { cat "$dir/session/program.log"; return; }
-
-    check "the main window is above the backdrop and active" wait_steady main_in_front_and_active
-    check "the task list holds the main window alone" listed_alone _NET_WM_STATE_SKIP_TASKBAR
-    check "the pager's list holds the main window alone" listed_alone _NET_WM_STATE_SKIP_PAGER
-    import -window root "$shots/backdrop_$current.png"
-    check "the screen shows the main window on black" screen_right "$shots/backdrop_$current.png"
-
-    if [ "$covers" = yes ]; then
-        check "a click on the black over the panel goes to the backdrop; the main window stays active" click_over_panel
+    unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY QT_QPA_PLATFORM QT_SCALE_FACTOR \
+        QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+    MON_X=0 MON_Y=0 MON_W=${size%x*} MON_H=${size#*x}
+    [ "$server" != xorg ] || MON_X=1024 MON_W=1024 MON_H=768
+    # The main window's place: 800x600 at one pixel per logical pixel, also
+    # at 144 dpi where the monitor is too small for 1.5 (the netbook).
+    MW=800 MH=600
+    MX=$((MON_X + (MON_W - MW) / 2)) MY=$((MON_Y + (MON_H - MH) / 2))
+    if [ "$server" = sway ]; then
+        sway_session || true
+    else
+        x11_session "$current" "$server" "$size" "$dpi" "$wmname" "$panelname" || true
     fi
-    xmessage -geometry 200x60+20+100 another >/dev/null 2>&1 &
-    xmsg=$!
-    other_shown() { other=$(xdotool search --onlyvisible --class Xmessage | head -n 1) && [ -n "$other" ]; }
-    wait_for 100 other_shown || true
-    check "a click on the black beside it hands on to the main window" click_hands_on 20 $((H / 2))
-    import -window root "$shots/backdrop_${current}_click.png"
-    check "after the clicks the screen shows the main window on black" screen_right "$shots/backdrop_${current}_click.png"
-    check "after the clicks the task list holds the main window alone" listed_alone _NET_WM_STATE_SKIP_TASKBAR
-    check "the program still runs" running "$app"
-}
-
-for name in $wms; do
-    run_wm "$name" || true # (errexit is off inside: each check counts)
     cleanup
 done
 

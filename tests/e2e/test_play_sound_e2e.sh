@@ -12,7 +12,8 @@
 # and silences the sink; and after the server was stopped and started again
 # on the same socket, the next PlaySoundA plays from a new connection. Also
 # checks that with no server at all, and with one that never answers,
-# PlaySoundA returns FALSE and the program ends normally.
+# PlaySoundA takes the sound without waiting for a server (TRUE: nothing
+# comes out) and the program goes on and ends normally.
 set -eu
 
 [ $# -eq 2 ] || { echo "usage: $0 PLAY_WAV SOUND.wav" >&2; exit 2; }
@@ -43,12 +44,12 @@ no_server() {
     rc=0
     PULSE_SERVER="unix:$dir/no-server" bounded "$play" "$sound" 300 >"$dir/no-server.out" 2>&1 || rc=$?
     cat "$dir/no-server.out"
-    [ $rc -eq 2 ] && grep -q "PlaySoundA: FALSE" "$dir/no-server.out"
+    [ $rc -eq 0 ] && grep -q "PlaySoundA: TRUE" "$dir/no-server.out"
 }
-check "no sound server: PlaySoundA returns FALSE, the program goes on" no_server
+check "no sound server: PlaySoundA takes the sound, the program goes on and ends" no_server
 
-# A socket that takes connections but never answers: the wait for the server
-# is bounded, so the call gives up instead of hanging the program.
+# A socket that takes connections but never answers: nothing waits for the
+# server, so neither the call nor the program's end hangs.
 mute_server() {
     python3 -c 'import socket, sys, time
 s = socket.socket(socket.AF_UNIX)
@@ -62,9 +63,9 @@ time.sleep(60)' "$dir/mute" &
     kill "$mute" 2>/dev/null || true
     wait "$mute" 2>/dev/null || true
     cat "$dir/mute.out"
-    [ $rc -eq 2 ] && grep -q "PlaySoundA: FALSE" "$dir/mute.out"
+    [ $rc -eq 0 ] && grep -q "PlaySoundA: TRUE" "$dir/mute.out"
 }
-check "a server that never answers: PlaySoundA returns FALSE, the program goes on" mute_server
+check "a server that never answers: PlaySoundA takes the sound, the program goes on and ends" mute_server
 
 "$here/pulse_null_sink.sh" start "$dir/pulse" >"$dir/env"
 PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' "$dir/env")

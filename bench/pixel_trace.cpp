@@ -38,6 +38,11 @@ int main()
     Application->CreateForm(frmBack);
     Application->CreateForm(frmMain);
     frmBack->Show();
+    // Traced as the user sees it: in the active window (the offscreen
+    // platform activates a window only when asked).
+    frmMain->Widget()->window()->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != frmMain->Widget()->window(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     QApplication::processEvents();
     std::printf("start %s\n", Hash().constData());

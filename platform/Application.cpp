@@ -52,12 +52,11 @@ char* g_argv[] = {g_arg0, nullptr, nullptr, nullptr};
 
 TApplication applicationObject;
 
-// The windows' placement and activation (a centred main window in front
-// of a full-screen backdrop that hands the focus on) need X11: a Wayland
-// compositor places windows itself and lets no client raise or activate
-// one. So the program runs on Qt's xcb platform, through Xwayland in a
-// Wayland session, unless the user chose a platform in QT_QPA_PLATFORM
-// (the tests' offscreen platform, or wayland on purpose).
+// The program runs on Qt's xcb platform, through Xwayland in a Wayland
+// session, unless the user chose a platform in QT_QPA_PLATFORM (the tests'
+// offscreen platform, or wayland on purpose): its one full-screen window
+// works through Qt's Wayland plugin too (sway), but keyboard, sound and the
+// screen reader are tested on X11 only.
 //
 // Without a reachable X server Qt's xcb platform aborts and suggests
 // reinstalling the program, which misleads whoever started it from a text

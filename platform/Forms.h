@@ -1,7 +1,9 @@
-// Forms: top-level windows built from their form description, over a plain
-// QWidget. Closing follows the component library: OnClose decides, and only
-// the main form's closing ends the application; placement (screen centre,
-// maximised without a window manager) is done here, not left to Qt.
+// Forms: windows built from their form description, over a plain QWidget.
+// Closing follows the component library: OnClose decides, and only the main
+// form's closing ends the application. A main form that is a surround is
+// the program's one window and hosts the other forms inside it; placement
+// (full screen on the program's monitor, centred inside the surround) is
+// done here, not left to Qt.
 #pragma once
 
 #include "platform/Controls.h"

@@ -4,12 +4,12 @@
 #include "platform/FormLoader.h"
 #include "platform/Forms.h"
 #include "platform/Font.h"
-#include "platform/FontSetup.h"
+#include "platform/qt/FontSetup.h"
 #include "platform/Graphics.h"
-#include "platform/ScaledText.h"
-#include "platform/ScreenScaling.h"
-#include "platform/Session.h"
-#include "platform/X11.h"
+#include "platform/qt/ScaledText.h"
+#include "platform/qt/ScreenScaling.h"
+#include "platform/qt/Session.h"
+#include "platform/qt/X11.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/ScaledText.h"
+#include "platform/qt/ScaledText.h"
 
 #include "platform/Graphics.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ScreenScaling.h"
+#include "platform/qt/ScreenScaling.h"
 
 #include <QGuiApplication>
 #include <QScreen>

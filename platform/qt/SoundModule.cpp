@@ -1,4 +1,4 @@
-#include "platform/SoundModule.h"
+#include "platform/qt/SoundModule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/CustomControl.h"
 
-#include "platform/HostWidget.h"
+#include "platform/qt/HostWidget.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -12,7 +12,7 @@
 // A sound that has not started within kServerWait is given up, the
 // connection with it, and the next sound tries afresh.
 #include "core/RiffWave.h"
-#include "platform/SoundModule.h"
+#include "platform/qt/SoundModule.h"
 
 #include <QIODevice>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #include "platform/MMSystem.h"
 
 #include "core/RiffWave.h"
-#include "platform/SoundModule.h"
+#include "platform/qt/SoundModule.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

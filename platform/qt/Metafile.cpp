@@ -1,4 +1,4 @@
-#include "platform/Metafile.h"
+#include "platform/qt/Metafile.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "platform/HostWidget.h"
+#include "platform/qt/HostWidget.h"
 
 #include <QWidget>
 

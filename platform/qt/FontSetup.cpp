@@ -1,4 +1,4 @@
-#include "platform/FontSetup.h"
+#include "platform/qt/FontSetup.h"
 
 #include <QByteArray>
 #include <QDir>

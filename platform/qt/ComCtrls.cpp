@@ -1,6 +1,6 @@
 #include "platform/ComCtrls.h"
 
-#include "platform/HostWidget.h"
+#include "platform/qt/HostWidget.h"
 
 #include <QSlider>
 

@@ -1,6 +1,6 @@
-#include "platform/Session.h"
+#include "platform/qt/Session.h"
 
-#include "platform/X11.h"
+#include "platform/qt/X11.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

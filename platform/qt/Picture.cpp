@@ -1,7 +1,7 @@
 #include "platform/Picture.h"
 
 #include "core/PictureFormat.h"
-#include "platform/Metafile.h"
+#include "platform/qt/Metafile.h"
 
 #include <QResource>
 

@@ -7,7 +7,7 @@
 // SoundOutput for the interface version it is asked for, or returns null.
 #pragma once
 
-#include "platform/SoundOutput.h"
+#include "platform/qt/SoundOutput.h"
 
 #include <QString>
 

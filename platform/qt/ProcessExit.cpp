@@ -1,7 +1,7 @@
-#include "platform/ProcessExit.h"
+#include "platform/qt/ProcessExit.h"
 
 #include "platform/MMSystem.h"
-#include "platform/Session.h"
+#include "platform/qt/Session.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/Forms.h"
 
-#include "platform/HostWidget.h"
-#include "platform/ScreenScaling.h"
-#include "platform/Session.h"
-#include "platform/X11.h"
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/ScreenScaling.h"
+#include "platform/qt/Session.h"
+#include "platform/qt/X11.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

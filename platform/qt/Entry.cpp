@@ -2,7 +2,7 @@
 // that destroys the forms before the windowing system goes, then ends the
 // process the way the sound service needs.
 #include "platform/Application.h"
-#include "platform/ProcessExit.h"
+#include "platform/qt/ProcessExit.h"
 
 #include <malloc.h>
 

@@ -2,7 +2,7 @@
 // held in the caller's memory, asynchronously, on the default audio output.
 #pragma once
 
-#include "platform/SoundOutput.h"
+#include "platform/qt/SoundOutput.h"
 #include "platform/WinTypes.h"
 
 #include <QString>

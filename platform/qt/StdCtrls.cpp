@@ -1,7 +1,7 @@
 #include "platform/StdCtrls.h"
 
-#include "platform/HostWidget.h"
-#include "platform/ScaledText.h"
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/ScaledText.h"
 
 #include <QFontMetrics>
 #include <QPainter>

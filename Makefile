@@ -6,6 +6,7 @@
 #                   UndefinedBehaviorSanitizer
 #   make package    builds the Debian package build-package/kvarlet_<version>_amd64.deb
 #   make resources  remakes the generated resources under resources/
+#   make web        builds the browser edition, build-web/kvarlet.html
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CORE_BUILD ?= build-core
@@ -16,7 +17,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps deps-test build run test test-main test-core test-asan test-cross test-debian13 package resources bench fuzz install clean
+.PHONY: web test-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 package resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -89,6 +90,26 @@ resources:
 	/usr/bin/python3 tools/fonts/make_fonts.py resources/fonts    # Debian's fontTools
 	sh tools/commentary/make_commentary.sh resources/sound/SND_KOMENT.wav
 
+# The browser edition: one self-contained page. Its pictures are decoded by
+# the desktop build's kv_predecode, as the desktop's are. NODE_PATH: Debian's
+# emscripten finds its JavaScript tools (acorn) there under any node.
+WEB_BUILD ?= build-web
+web:
+	bash scripts/install-deps.sh run web
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target kv_predecode -j $(JOBS)
+	cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVARLET_TESTS=OFF \
+		-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+		-DKVARLET_PREDECODE=$(abspath $(BUILD))/resources/kv_predecode
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser edition in headless Chromium and Firefox ESR (Debian's),
+# driven by puppeteer-core as pinned in tests/web/package-lock.json;
+# screenshots in $(WEB_BUILD)/shots.
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund
+	node tests/web/run.mjs $(WEB_BUILD)/kvarlet.html $(WEB_BUILD)/shots
+
 # The libFuzzer targets over the core's parsers, built with clang, and the
 # core's tests under the same sanitizers; then each fuzzer runs FUZZ_SECONDS
 # on a corpus of its own in the build tree, seeded from fuzz/corpus/.
@@ -116,4 +137,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales
+	rm -rf $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales

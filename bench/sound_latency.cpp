@@ -7,7 +7,7 @@
 //
 //   sound_latency FILE.wav [CALLS [RESTART_COMMAND]]
 #include "platform/MMSystem.h"
-#include "platform/ProcessExit.h"
+#include "platform/qt/ProcessExit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@ set(KVARLET_APP_ID cz.kvarlet.Kvarlet)
 set(KVARLET_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kvarlet)
 
 install(TARGETS kvarlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The audio output, loaded on the first sound (platform/SoundModule.h).
+# The audio output, loaded on the first sound (platform/qt/SoundModule.h).
 install(TARGETS kvsound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kvarlet)
 install(FILES packaging/${KVARLET_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${KVARLET_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -2,10 +2,8 @@
 
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
+#include "platform/ResourceStore.h"
 #include "platform/StdCtrls.h"
-
-#include <QDir>
-#include <QResource>
 
 #include <algorithm>
 
@@ -114,24 +112,21 @@ void ReadFormText(TWinControl* form, std::string_view text, const String& source
 
 void ReadFormResource(TWinControl* form, const String& resourceName, const FormBindings& bindings)
 {
-    QResource res(QString::fromStdString(":/forms/" + resourceName));
-    if (!res.isValid())
+    const std::optional<std::string> text = platform::ResourceText("forms/" + resourceName);
+    if (!text)
         throw EReadError("Resource " + resourceName + " not found");
-    const QByteArray bytes = res.uncompressedData();
-    ReadFormText(form, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), resourceName, bindings);
+    ReadFormText(form, *text, resourceName, bindings);
 }
 
 std::pair<int, int> RoomForHostedForms()
 {
     int width = 0;
     int height = 0;
-    const QDir forms(QStringLiteral(":/forms"));
-    for (const QString& name : forms.entryList(QDir::Files)) {
-        const QByteArray bytes = QResource(forms.filePath(name)).uncompressedData();
+    for (const std::string& name : platform::ResourceNames("forms")) {
+        const std::string text = platform::ResourceText("forms/" + name).value_or(std::string());
         core::DfmObject root;
         try {
-            root = core::ParseDfm(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                  name.toStdString());
+            root = core::ParseDfm(text, name);
         } catch (const Exception&) {
             continue; // reported when the form is built
         }

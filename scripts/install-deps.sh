@@ -13,6 +13,8 @@
 #   fuzz       the libFuzzer targets (clang)
 #   cross      the core's tests for AArch64 (under qemu) and
 #              WebAssembly (under node)                     (make test-cross)
+#   web        the browser edition and its tests in real browsers
+#              (make web, make test-web; part of test)
 set -euo pipefail
 
 set_run=(
@@ -72,20 +74,31 @@ set_cross=(
   emscripten nodejs                  # WebAssembly, run under node
 )
 
+set_web=(
+  emscripten nodejs          # the build; npm below, for puppeteer-core in the tests
+  chromium firefox-esr       # the browsers the tests drive, headless
+  fonts-liberation2          # a fallback font for the browsers' own UI text
+)
+
+# A node from elsewhere (NodeSource) brings its own npm and conflicts with
+# Debian's package.
+command -v npm >/dev/null || set_web+=(npm)
+
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross)
+[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross web)
 
 packages=()
 for set in "${sets[@]}"; do
   case $set in
     run) packages+=("${set_run[@]}") ;;
-    test) packages+=("${set_run[@]}" "${set_test[@]}") ;;
+    test) packages+=("${set_run[@]}" "${set_test[@]}" "${set_web[@]}") ;;
     package) packages+=("${set_run[@]}" "${set_package[@]}") ;;
     resources) packages+=("${set_run[@]}" "${set_resources[@]}") ;;
     bench) packages+=("${set_run[@]}" "${set_bench[@]}") ;;
     fuzz) packages+=("${set_run[@]}" "${set_fuzz[@]}") ;;
     cross) packages+=("${set_cross[@]}") ;;
-    *) echo "install-deps.sh: unknown set '$set' (run, test, package, resources, bench, fuzz, cross)" >&2; exit 2 ;;
+    web) packages+=("${set_web[@]}") ;;
+    *) echo "install-deps.sh: unknown set '$set' (run, test, package, resources, bench, fuzz, cross, web)" >&2; exit 2 ;;
   esac
 done
 

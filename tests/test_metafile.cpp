@@ -1,6 +1,6 @@
 // The placeable-metafile reader and player: size, playback pixels, the
 // boat resource, and damaged files.
-#include "platform/Metafile.h"
+#include "platform/qt/Metafile.h"
 #include "core/SysUtils.h"
 #include "core/WmfReader.h"
 #include "support/WmfBuilder.h"

@@ -1,8 +1,8 @@
 // The window on high-density screens: when it is scaled, and how text in
 // a bitmap-only font is drawn on a scaled device.
-#include "platform/ScaledText.h"
-#include "platform/ScreenScaling.h"
-#include "platform/X11.h"
+#include "platform/qt/ScaledText.h"
+#include "platform/qt/ScreenScaling.h"
+#include "platform/qt/X11.h"
 
 #include <gtest/gtest.h>
 

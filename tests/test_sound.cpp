@@ -6,7 +6,7 @@
 #include "platform/MMSystem.h"
 #include "platform/Resources.h"
 #include "core/RiffWave.h"
-#include "platform/SoundModule.h"
+#include "platform/qt/SoundModule.h"
 #include "support/RecordingOutput.h"
 #include "support/RiffBuilder.h"
 

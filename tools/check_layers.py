@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the include graph of the sources: core/ includes no Qt and nothing
-above it, platform/ nothing of the program, and no file pair (X.h with X.cpp)
-takes part in an include circle. Prints the layers bottom up and exits 1 on
+above it, platform/ nothing of the program, a backend (platform/qt/,
+platform/web/) never the other, the shared layer (platform/ itself) no Qt
+header, and no file pair (X.h with X.cpp) takes part in an include circle. Prints the layers bottom up and exits 1 on
 any violation.
 
     python3 tools/check_layers.py [source root]
@@ -11,23 +12,27 @@ import sys
 from pathlib import Path
 
 LAYERS = {"core": 0, "platform": 1, "controls": 2, "main": 2, "app": 2}
+BACKENDS = ("qt", "web")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
 def main() -> int:
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
-    files = [p for d in LAYERS for p in sorted((root / d).glob("*")) if p.suffix in (".h", ".cpp")]
+    files = [p for d in LAYERS for p in sorted((root / d).rglob("*")) if p.suffix in (".h", ".cpp")]
     problems = []
     edges = {}
     for path in files:
         rel = path.relative_to(root)
         layer = rel.parts[0]
+        backend = rel.parts[1] if layer == "platform" and rel.parts[1] in BACKENDS else None
         node = str(rel.with_suffix(""))
         edges.setdefault(node, set())
         for kind, target in INCLUDE.findall(path.read_text(encoding="utf-8")):
             if kind == "<":
                 if layer == "core" and re.match(r"Q[A-Z]|Qt", target):
                     problems.append(f"{rel}: core includes Qt header <{target}>")
+                if layer == "platform" and backend is None and re.match(r"Q[A-Z]|Qt", target):
+                    problems.append(f"{rel}: the shared layer includes Qt header <{target}>")
                 continue
             # Root-relative, or beside the including file.
             found = root / target if (root / target).exists() else path.parent / target
@@ -40,7 +45,14 @@ def main() -> int:
                 continue
             if LAYERS[tlayer] > LAYERS[layer]:
                 problems.append(f"{rel}: includes {trel}, a layer above it")
+            tbackend = trel.parts[1] if tlayer == "platform" and len(trel.parts) > 2 and trel.parts[1] in BACKENDS else None
+            if backend and tbackend and tbackend != backend:
+                problems.append(f"{rel}: the {backend} backend includes {trel} of the {tbackend} backend")
             tnode = str(trel.with_suffix(""))
+            # A backend reaches the interface header that only names the
+            # backends' declarations (platform/X.h) at its own backend's X.h.
+            if backend and len(trel.parts) == 2 and (root / "platform" / backend / trel.name).exists():
+                tnode = f"platform/{backend}/{trel.stem}"
             if tnode != node:
                 edges[node].add(tnode)
 

@@ -14,7 +14,7 @@
 // program does. Exit code 0 when PlaySoundA took the sound every time, 2
 // when it returned FALSE, 1 for a usage or file error.
 #include "platform/MMSystem.h"
-#include "platform/ProcessExit.h"
+#include "platform/qt/ProcessExit.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,0 +1,306 @@
+#include "platform/Application.h"
+
+#include "platform/Accessibility.h"
+#include "platform/FormLoader.h"
+#include "platform/Forms.h"
+#include "platform/Font.h"
+#include "platform/qt/FontSetup.h"
+#include "platform/Graphics.h"
+#include "platform/qt/ScaledText.h"
+#include "platform/qt/ScreenScaling.h"
+#include "platform/qt/Session.h"
+#include "platform/qt/X11.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Catches what escapes any event delivery, so nothing unwinds through Qt.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            Application->HandleException(nullptr);
+            return false;
+        }
+    }
+};
+
+// "-platform xcb" is added when the program chooses the window system.
+int g_argc = 1;
+char g_arg0[] = "kvarlet";
+char g_platformOption[] = "-platform";
+char g_platformXcb[] = "xcb";
+char* g_argv[] = {g_arg0, nullptr, nullptr, nullptr};
+
+TApplication applicationObject;
+
+// The program runs on Qt's xcb platform, through Xwayland in a Wayland
+// session, unless the user chose a platform in QT_QPA_PLATFORM (the tests'
+// offscreen platform, or wayland on purpose): its one full-screen window
+// works through Qt's Wayland plugin too (sway), but keyboard, sound and the
+// screen reader are tested on X11 only.
+//
+// Without a reachable X server Qt's xcb platform aborts and suggests
+// reinstalling the program, which misleads whoever started it from a text
+// console or over ssh: the server is probed first and the message says
+// what is wrong.
+std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return nullptr;
+    // In a Wayland session the missing piece is Xwayland, not a session.
+    const char* advice = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        ? "start it from a graphical session"
+        : "in a Wayland session the program needs Xwayland";
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); %s\n", advice);
+        std::exit(1);
+    }
+    auto probe = std::make_unique<x11::DisplayProbe>(display);
+    if (!probe->Reachable()) {
+        const std::string why = !probe->Answered()        ? " (it does not answer)"
+                                : probe->Refusal().empty() ? ""
+                                                           : " (refused: " + probe->Refusal() + ")";
+        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"%s; %s\n", display.constData(),
+                     why.c_str(), advice);
+        std::exit(1);
+    }
+    g_argv[1] = g_platformOption;
+    g_argv[2] = g_platformXcb;
+    g_argc = 3;
+    return probe;
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Qt 6.8 and later switch a C or POSIX character type to C.UTF-8 by
+// themselves, with a four-line warning at every start (a desktop launcher
+// or a kiosk session often gives no locale at all). The program's text is
+// UTF-8 throughout, so it asks for C.UTF-8 itself; only the character type
+// changes, every other category stays C.
+void PreferUtf8CharacterType()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value ? value : nullptr;
+    };
+    const char* all = set("LC_ALL");
+    const char* effective = all ? all : set("LC_CTYPE") ? set("LC_CTYPE") : set("LANG") ? set("LANG") : "C";
+    if (std::strcmp(effective, "C") != 0 && std::strcmp(effective, "POSIX") != 0)
+        return;
+    if (all) {
+        // LC_ALL=C overrides every category: the same as C everywhere but
+        // in the character type.
+        for (const char* name : {"LC_ALL", "LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                                 "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+                                 "LC_IDENTIFICATION"})
+            unsetenv(name);
+        setenv("LANG", "C", 1);
+    }
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+}
+#endif
+
+} // namespace
+
+TApplication* Application = &applicationObject;
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    SetHandlerExceptionSink([this] { HandleException(nullptr); });
+    SetFormHost(this);
+}
+
+TApplication::~TApplication()
+{
+    Finalize();
+    SetFormHost(nullptr);
+    SetHandlerExceptionSink(nullptr);
+}
+
+void TApplication::Initialize()
+{
+    if (qapp_)
+        return;
+    // Held until Qt has its own connection (see x11::DisplayProbe).
+    auto probe = ChooseX11UnlessPlatformChosen();
+    // The density is read on X11 also where the user chose it by name.
+    if (!probe && qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
+        probe = std::make_unique<x11::DisplayProbe>(qgetenv("DISPLAY"));
+    // The monitor the one window goes full screen on, and whether the forms
+    // fit it at the screen's factor.
+    const std::optional<x11::Monitor> monitor = probe ? probe->ProgramMonitor() : std::nullopt;
+    const auto [neededWidth, neededHeight] = RoomForHostedForms();
+    platform::ChooseScreenScaling(probe ? probe->ResourceDpi() : 0,
+                                  monitor ? platform::ProgramMonitorInputs{monitor->name.c_str(), monitor->width,
+                                                                           monitor->height, neededWidth, neededHeight}
+                                          : platform::ProgramMonitorInputs{});
+    platform::FontConfigurationReader fontConfiguration;
+    // The X window class and the Wayland app id, by which a desktop ties the
+    // windows to the installed desktop entry.
+    QCoreApplication::setApplicationName(QStringLiteral("Kvarlet"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.kvarlet.Kvarlet"));
+    platform::GuardStartUp();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    PreferUtf8CharacterType();
+#endif
+    qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
+    probe.reset();
+    platform::WatchSession();
+    // The first active window of the program's marks the end of start-up.
+    QObject::connect(qapp_.get(), &QGuiApplication::focusWindowChanged, qapp_.get(), [](QWindow* window) {
+        if (window)
+            platform::ProgramActivated();
+    });
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(platform::CreateWidgetStyle());
+    // The icon's two sizes, decoded when the program was built, else read as
+    // PNG from the program image: no MIME database for a file name.
+    QIcon icon;
+    for (const char* name : {":/icons/MAINICON-32.png", ":/icons/MAINICON-16.png"}) {
+        QImage image = PredecodedImage(QString::fromLatin1(name));
+        if (image.isNull()) {
+            const QResource png(QString::fromLatin1(name));
+            if (png.isValid() && png.compressionAlgorithm() == QResource::NoCompression)
+                image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+        }
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+    fontConfiguration.Wait();
+    platform::RegisterCarriedFonts();
+    QApplication::setFont(TFont().ToQFont());
+    platform::InstallAccessibility();
+}
+
+void TApplication::SetTitle(const String& title)
+{
+    title_ = title;
+    if (qapp_)
+        QApplication::setApplicationDisplayName(QString::fromStdString(title));
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TForm*>(Components(i)))
+            form->Widget()->setWindowTitle(QString::fromStdString(title));
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    form->AfterConstruction();
+}
+
+void TApplication::Run()
+{
+    if (!qapp_)
+        Initialize();
+    if (mainForm_)
+        mainForm_->Show();
+    WatchWindowsAppear();
+    running_ = true;
+    QApplication::exec();
+    running_ = false;
+}
+
+// A window manager in its first moments (an autostart entry, a kiosk
+// session) can lose a map or activation request, and the program would sit
+// with no window. Until the forms that should be visible are on the screen
+// and one of them has been active, each check asks again for what is
+// missing. Activation is asked for only before the program was ever active,
+// so a user who has moved on to another program is not interrupted.
+void TApplication::WatchWindowsAppear()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    constexpr int kFirstCheckMs = 400;
+    constexpr int kCheckEveryMs = 700;
+    constexpr int kGiveUpMs = 30000;
+    auto* timer = new QTimer(qapp_.get());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, elapsed = kFirstCheckMs]() mutable {
+        bool missing = false;
+        for (int i = 0; i < ComponentCount(); ++i) {
+            auto* form = dynamic_cast<TForm*>(Components(i));
+            if (form && form->Visible() && !form->OnScreen()) {
+                form->ShowAgain();
+                missing = true;
+            }
+        }
+        const bool started = platform::ProgramHasBeenActive();
+        if (!missing && !started && mainForm_ && mainForm_->Visible())
+            mainForm_->Widget()->activateWindow(); // its activation brings the rest
+        if ((!missing && started) || elapsed >= kGiveUpMs) {
+            timer->deleteLater();
+            return;
+        }
+        elapsed += kCheckEveryMs;
+        timer->start(kCheckEveryMs);
+    });
+    timer->start(kFirstCheckMs);
+}
+
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+void TApplication::ShowException(const Exception* e)
+{
+    // Qt survives no failed allocation, and an exception that comes from
+    // one (Qt's containers throw std::bad_alloc) means the box itself could
+    // not be built: it would crash or stay blank in front of the black
+    // backdrop. Where even a modest block cannot be had, end with a line.
+    constexpr std::size_t kBoxNeeds = 16 << 20;
+    if (void* room = std::malloc(kBoxNeeds))
+        std::free(room);
+    else
+        platform::EndWithMessage("kvarlet: out of memory\n");
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(e ? e->Message : String()),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        if (OnException) OnException(sender, e);
+        else ShowException(&e);
+    } catch (...) {
+        const Exception blank{String()};
+        if (OnException) OnException(sender, blank);
+        else ShowException(&blank);
+    }
+}
+
+void TApplication::Finalize()
+{
+    DestroyComponents();
+    mainForm_ = nullptr;
+    qapp_.reset();
+}
+
+void PostQuitMessage(int exitCode)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,227 @@
+// The control tree: TControl, the windowless TGraphicControl painted by its
+// parent, and the windowed TWinControl, which wraps one QWidget. Qt has no
+// windowless widgets; a parent paints its windowless children itself, in
+// creation order and under its windowed ones, as the program expects.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "core/Types.h"
+#include "platform/Font.h"
+#include "platform/Windows.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TControl;
+class TWinControl;
+
+enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
+
+// How an assistive tool (a screen reader) is shown a control. By default as
+// what it is: a label as text, a picture as an image, a windowed control as
+// its widget presents itself, a shape not at all; arNone leaves a
+// decoration or a part of another control's text off, arButton makes a
+// picture one that can be pressed.
+enum TAccessibleRole { arDefault, arNone, arStaticText, arImage, arButton };
+
+// Told of the changes an assistive tool must hear of. The accessibility
+// layer above registers itself, so the controls need not know it; until
+// then nobody listens.
+class AccessibilityObserver {
+public:
+    virtual ~AccessibilityObserver() = default;
+    virtual void CaptionChanged(TControl* control) = 0;
+    virtual void StateChanged(TControl* control) = 0;
+    virtual void ValueChanged(TControl* control) = 0;
+    virtual void ControlDestroyed(TControl* control) = 0;
+};
+void SetAccessibilityObserver(AccessibilityObserver* observer);
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    QRect BoundsRect() const { return QRect(left_, top_, width_, height_); }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+
+    const String& Caption() const { return caption_; }
+    void SetCaption(const String& caption);
+
+    TFont* Font() { return &font_; }
+    const TFont* Font() const { return &font_; }
+    bool ParentFont() const { return parentFont_; }
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    TCursor Cursor = crDefault;
+    String Hint;
+    TNotifyEvent OnClick;
+
+    // What an assistive tool reads: the name (empty: the text), a
+    // description, the role, and the text read as the control's content
+    // (empty: a label's caption, a slider's position).
+    String AccessibleName;
+    String AccessibleDescription;
+    TAccessibleRole AccessibleRole = arDefault;
+    std::function<String()> AccessibleText;
+
+    virtual void Invalidate() = 0;
+    // Raised when the control is clicked with the left button.
+    virtual void Click() { DoNotify(OnClick, this); }
+    // A press without the mouse (an assistive tool's action): whatever a
+    // click with the mouse does.
+    virtual void Press() { Click(); }
+
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
+
+protected:
+    virtual void BoundsChanged(const QRect& /*old*/) {}
+    virtual void VisibleChanged() {}
+    virtual void EnabledChanged() {}
+    virtual void TextChanged() { Invalidate(); }
+    virtual void FontChanged() { Invalidate(); }
+    virtual void ColorChanged() { Invalidate(); }
+    // A parent's font or colour changed; children that follow it update.
+    void ParentFontChanged();
+    void ParentColorChanged();
+    // The content an assistive tool reads changed other than by the caption.
+    void AccessibleValueChanged();
+    friend class TWinControl;
+
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    String caption_;
+    TFont font_;
+    bool parentFont_ = true;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+
+private:
+    TWinControl* parent_ = nullptr;
+};
+
+// A control without a window: it paints itself on its parent's surface, in
+// creation order, under every windowed child of that parent.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+    void Invalidate() override;
+    // Paints at (0, 0) of the control; the parent has translated and clipped.
+    virtual void Paint(QPainter& painter) = 0;
+
+protected:
+    void BoundsChanged(const QRect& old) override;
+    void VisibleChanged() override;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    QWidget* Widget() const { return widget_; }
+    HWND Handle() const { return widget_; }
+    // The live control whose window this is, or null.
+    static TWinControl* FromHandle(HWND handle);
+    void Invalidate() override;
+    void InvalidateRect(const QRect& rect);
+    void SetParent(TWinControl* parent) override;
+
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    bool TabStop = true;
+    bool Focused() const;
+    virtual void SetFocus();
+    // Lets go of the keyboard focus without handing it on: disabling a
+    // focused control hands it to the next one, which a screen reader
+    // would announce on the way to where the focus is going next.
+    void DropFocus();
+
+    // The controls whose parent this is, in creation order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The topmost visible windowless child at a point of this control.
+    TGraphicControl* GraphicControlAt(const QPoint& pos) const;
+
+    // Every event of the wrapped widget comes here first; `base` runs the
+    // widget's own processing.
+    virtual bool WidgetEvent(QEvent* event, const std::function<bool()>& base);
+    // Set by TrackMouseEvent, cleared when its one leave notification is sent.
+    bool trackLeave = false;
+
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
+
+protected:
+    // Subclasses make their widget in their constructor and hand it over.
+    void AttachWidget(QWidget* widget);
+    void BoundsChanged(const QRect& old) override;
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Paints the windowless children inside `region` (client coordinates),
+    // only there: a step that changes a few small areas repaints only them.
+    void PaintControls(QPainter& painter, const QRegion& region);
+    // Shared by the windows that host windowless children: paint, clicks and cursor.
+    bool HostEvent(QEvent* event, const std::function<bool()>& base);
+    void ApplyTabOrder();
+    // A windowed child fills its background with its parent's colour before
+    // it paints, so the partly transparent pixels of a styled slider or
+    // button never build up over what was drawn there before.
+    void FillBackgroundFromParent();
+
+    QPointer<QWidget> widget_;
+
+private:
+    friend class TControl;
+    std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tabList_;
+    TGraphicControl* pressed_ = nullptr;
+};
+
+// The part of a wrapped widget that hands its events to its control. The
+// control clears it before its widget is deleted, so no event that the
+// deletion sends reaches a control that is half gone.
+class ControlBridge {
+public:
+    explicit ControlBridge(TWinControl* control) : control_(control) {}
+    virtual ~ControlBridge() = default;
+    void Detach() { control_ = nullptr; }
+    // The control, or null once it is going.
+    TWinControl* Control() const { return control_; }
+
+protected:
+    bool Forward(QEvent* event, const std::function<bool()>& base)
+    {
+        return control_ ? control_->WidgetEvent(event, base) : base();
+    }
+
+private:
+    TWinControl* control_;
+};

@@ -1,0 +1,383 @@
+#include "platform/Forms.h"
+
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/ScreenScaling.h"
+#include "platform/qt/Session.h"
+#include "platform/qt/X11.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+#include <ctime>
+
+
+namespace {
+FormHost* g_host = nullptr;
+
+// With KVARLET_REPORT_FIRST_PAINT set, each window's first paint is told on
+// stderr with the wall-clock time, for the start-up benchmark.
+void ReportFirstPaint(const QWidget* widget)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("KVARLET_REPORT_FIRST_PAINT");
+    if (!wanted)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first paint %dx%d %lld.%06ld\n", widget->width(), widget->height(),
+                 static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
+// The surround a form is hosted in: the application's main form when that
+// is a surround and the form is another. The program then has one window,
+// the surround, and every other form lives inside it as a child: no window
+// manager has to keep two windows in order, a tiling one honours the one
+// full-screen window, and the task bar shows one entry.
+TForm* HostOf(const TForm* form)
+{
+    TForm* main = g_host ? g_host->MainForm() : nullptr;
+    return main && main != form && main->IsSurround() ? main : nullptr;
+}
+
+// The screen the program goes full screen on: the one the user made
+// primary, else the one with the pointer (see platform::ProgramScreen).
+QScreen* TargetScreen(QWidget* widget)
+{
+    if (QScreen* screen = platform::ProgramScreen())
+        return screen;
+    return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void SetFormHost(FormHost* host)
+{
+    g_host = host;
+}
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+    visible_ = false;
+    color_ = clBtnFace;
+    left_ = 0; top_ = 0; width_ = 320; height_ = 240;
+    QWidget* w = CreateHostWidget(this);
+    w->setAttribute(Qt::WA_OpaquePaintEvent);
+    w->setFocusPolicy(Qt::NoFocus);
+    AttachWidget(w);
+    if (g_host)
+        w->setWindowTitle(QString::fromStdString(g_host->Title()));
+}
+
+TForm::~TForm()
+{
+    // Closing the window activates another; whatever looks for this form
+    // from there must not find it.
+    LeaveOwner();
+    if (g_host)
+        g_host->FormDestroyed(this);
+    // The controls go first, while the window they live in still exists.
+    DestroyComponents();
+}
+
+void TForm::ReadForm(const String& resourceName, const FormBindings& bindings)
+{
+    ReadFormResource(this, resourceName, bindings);
+}
+
+void TForm::AfterConstruction()
+{
+    DoNotify(OnCreate, this);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    widget_->setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    windowState_ = state;
+    if (visible_)
+        PlaceOnScreen();
+}
+
+void TForm::PlaceOnScreen()
+{
+    if (TForm* host = HostOf(this)) {
+        // Centred in the surround, which keeps it so as it grows to full
+        // screen (PlaceHostedForms).
+        if (Position == poScreenCenter || windowState_ == wsMaximized)
+            SetBounds((host->widget_->width() - width_) / 2, (host->widget_->height() - height_) / 2, width_, height_);
+        return;
+    }
+    QScreen* screen = TargetScreen(widget_);
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    if (windowState_ == wsMaximized) {
+        // Without a window manager a maximise request does nothing, so the
+        // window is given the screen's geometry as well; with one, the
+        // geometry names the monitor the window goes full screen on.
+        widget_->setGeometry(area);
+        // A borderless maximised form is a surround: only full screen
+        // covers the panels too, which a maximised window leaves visible.
+        widget_->setWindowState(IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
+    } else if (!shownOnce_ && Position == poScreenCenter) {
+        const int left = area.left() + (area.width() - width_) / 2;
+        const int top = area.top() + (area.height() - height_) / 2;
+        SetBounds(left, top, width_, height_);
+    }
+}
+
+void TForm::PlaceHostedForms()
+{
+    for (TControl* control : Controls())
+        if (auto* form = dynamic_cast<TForm*>(control); form && form->Visible())
+            form->PlaceOnScreen();
+}
+
+// The X server fills the window with the form's colour before Qt's first
+// paint, so a full-screen window never flashes another colour.
+void TForm::UseServerBackground()
+{
+    if (widget_->isWindow())
+        serverBackground_ = x11::SetWindowBackground(widget_, ToQColor(color_));
+}
+
+void TForm::ColorChanged()
+{
+    if (serverBackground_)
+        UseServerBackground();
+    TWinControl::ColorChanged();
+}
+
+void TForm::VisibleChanged()
+{
+    if (visible_) {
+        if (TForm* host = HostOf(this); host && Parent() != host)
+            SetParent(host);
+        PlaceOnScreen();
+        shownOnce_ = true;
+        UseServerBackground();
+        if (widget_->isWindow() && !closeKey_) {
+            // Alt+F4 closes the window, as users of the program expect,
+            // also where the window manager binds no such key (tiling ones).
+            closeKey_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), widget_);
+            QObject::connect(closeKey_, &QShortcut::activated, widget_, [this] { FrontForm()->Close(); });
+        }
+        widget_->show();
+    } else {
+        widget_->hide();
+    }
+}
+
+void TForm::BoundsChanged(const QRect&)
+{
+    widget_->move(left_, top_);
+    widget_->resize(width_, height_);
+}
+
+void TForm::TextChanged()
+{
+    // The window title carries the application's title, which is what a
+    // task bar shows; the caption itself is never shown by these borderless forms.
+}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+    widget_->activateWindow();
+}
+
+bool TForm::OnScreen() const
+{
+    return widget_->isVisible() && x11::WindowViewable(widget_->window());
+}
+
+void TForm::ShowAgain()
+{
+    if (!visible_ || !widget_->isVisible() || !widget_->isWindow())
+        return;
+    // Withdrawing the window first makes the window manager take the new
+    // request as a fresh one, whatever it made of the first.
+    widget_->hide();
+    PlaceOnScreen();
+    widget_->show();
+    widget_->raise();
+}
+
+void TForm::Hide()
+{
+    SetVisible(false);
+}
+
+void TForm::Close()
+{
+    const bool mainForm = g_host && g_host->MainForm() == this;
+    TCloseAction action = mainForm ? caFree : caHide;
+    if (OnClose)
+        InvokeHandler([&] { OnClose(this, action); });
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: widget_->showMinimized(); break;
+    case caFree:
+        if (mainForm)
+            g_host->Terminate();
+        else
+            Hide();
+        break;
+    case caNone: break;
+    }
+}
+
+void TForm::BringToFront()
+{
+    widget_->raise();
+}
+
+TForm* TForm::FrontForm()
+{
+    // Children are listed bottom to top, as Qt stacks them.
+    const QObjectList& children = widget_->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (auto* form = child && child->isVisible() ? dynamic_cast<TForm*>(TWinControl::FromHandle(child)) : nullptr)
+            return form;
+    }
+    return this;
+}
+
+bool TForm::Active() const
+{
+    return widget_->isActiveWindow();
+}
+
+void TForm::SetFocus()
+{
+    if (!visible_ || !enabled_ || !widget_->isVisible())
+        throw Exception("Cannot focus a disabled or invisible window");
+    widget_->raise();
+    widget_->activateWindow();
+    if (!widget_->focusWidget())
+        FocusFirstControl();
+}
+
+void TForm::FocusFirstControl()
+{
+    std::vector<TWinControl*> order;
+    for (TControl* c : Controls())
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            order.push_back(w);
+    std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TWinControl* w : order) {
+        QWidget* qw = w->Widget();
+        if (w->TabStop && qw->isVisible() && qw->isEnabled() && (qw->focusPolicy() & Qt::TabFocus)) {
+            qw->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+{
+    switch (event->type()) {
+    case QEvent::Paint: {
+        const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+        QPainter painter(widget_);
+        // Without memory for its back buffer Qt cannot draw the window at
+        // all, and it would stand black or empty, closed to every click.
+        if (!painter.isActive())
+            platform::EndWithMessage("kvarlet: too little memory to draw the window\n");
+        platform::WindowsDrawn();
+        const QColor background = ToQColor(color_);
+        for (const QRect& r : region)
+            painter.fillRect(r, background);
+        PaintControls(painter, region);
+        if (!painted_) {
+            painted_ = true;
+            ReportFirstPaint(widget_);
+        }
+        return true;
+    }
+    case QEvent::Close:
+        // The window manager's close (or Alt+F4) goes through the closing
+        // of the form the user sees in front: a hosted one, where there is.
+        event->ignore();
+        FrontForm()->Close();
+        return true;
+    case QEvent::Resize:
+        if (widget_->isWindow())
+            PlaceHostedForms();
+        break;
+    case QEvent::WindowActivate: {
+        const bool result = base();
+        if (!widget_->focusWidget())
+            FocusFirstControl();
+        DoNotify(OnActivate, this);
+        return result;
+    }
+    case QEvent::MouseButtonPress:
+        // A click activates the window, as it would under any window
+        // manager; without one nothing else would.
+        if (!widget_->isActiveWindow())
+            widget_->activateWindow();
+        break;
+    case QEvent::Move:
+        if (!widget_->isMaximized()) {
+            left_ = widget_->x();
+            top_ = widget_->y();
+        }
+        break;
+    default:
+        break;
+    }
+    return HostEvent(event, base);
+}
+
+void TForm::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    using namespace platform;
+    const String& n = p.name;
+    if (n == "BorderStyle") {
+        const String v = IdentValue(p, ctx);
+        if (v == "bsNone") SetBorderStyle(bsNone);
+        else if (v == "bsSingle") SetBorderStyle(bsSingle);
+        else if (v == "bsSizeable") SetBorderStyle(bsSizeable);
+        else if (v == "bsDialog") SetBorderStyle(bsDialog);
+        else ctx.Fail(p.line, "unknown border style '" + v + "'");
+    } else if (n == "ClientWidth") SetClientWidth(IntValue(p, ctx));
+    else if (n == "ClientHeight") SetClientHeight(IntValue(p, ctx));
+    else if (n == "WindowState") {
+        const String v = IdentValue(p, ctx);
+        if (v == "wsMaximized") SetWindowState(wsMaximized);
+        else if (v == "wsNormal") SetWindowState(wsNormal);
+        else ctx.Fail(p.line, "unsupported window state '" + v + "'");
+    } else if (n == "Position") {
+        const String v = IdentValue(p, ctx);
+        if (v == "poScreenCenter") Position = poScreenCenter;
+        else if (v == "poDesigned") Position = poDesigned;
+        else ctx.Fail(p.line, "unsupported position '" + v + "'");
+    } else if (n == "OldCreateOrder") {
+        if (BoolValue(p, ctx)) ctx.Fail(p.line, "the old creation order is not supported");
+    } else if (n == "Scaled") {
+        if (BoolValue(p, ctx)) ctx.Fail(p.line, "scaled forms are not supported");
+    } else if (n == "PrintScale") {
+        IdentValue(p, ctx);
+    } else if (n == "PixelsPerInch" || n == "TextHeight") {
+        IntValue(p, ctx); // design-time figures; the layout is used as stored
+    } else if (n == "DoubleBuffered") DoubleBuffered = BoolValue(p, ctx);
+    else if (n == "OnCreate") OnCreate = ctx.NotifyHandler(p);
+    else if (n == "OnActivate") OnActivate = ctx.NotifyHandler(p);
+    else if (n == "OnClose") OnClose = ctx.CloseHandler(p);
+    else if (n == "Visible") {
+        if (BoolValue(p, ctx)) ctx.Fail(p.line, "forms are shown by the program, not by their description");
+    } else TWinControl::SetProperty(p, ctx);
+}

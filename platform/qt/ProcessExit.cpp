@@ -1,0 +1,17 @@
+#include "platform/qt/ProcessExit.h"
+
+#include "platform/MMSystem.h"
+#include "platform/qt/Session.h"
+
+namespace platform {
+
+int EndProcess(int code)
+{
+    // Whatever still plays stops, and the sound thread ends, while Qt is whole.
+    ReleaseSoundOutput();
+    // Ends the process here if a termination signal asked for the end.
+    ProgramEnded();
+    return code;
+}
+
+} // namespace platform

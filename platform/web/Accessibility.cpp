@@ -1,0 +1,68 @@
+// What a screen reader hears of the page: the controls' names and values
+// as ARIA attributes, and messages through the page's live region.
+#include "platform/Accessibility.h"
+
+namespace {
+
+void Describe(TControl* c)
+{
+    const web::Element e = c->Element();
+    if (!e)
+        return;
+    if (c->AccessibleRole == arNone) {
+        web::SetAria(e, "aria-hidden", "true");
+        return;
+    }
+    if (c->AccessibleRole == arButton) {
+        web::SetAria(e, "role", "button");
+        web::SetAria(e, "tabindex", "0");
+    } else if (dynamic_cast<TImage*>(c)) {
+        web::SetAria(e, "role", "img");
+    }
+    if (!c->AccessibleName.empty())
+        web::SetAria(e, "aria-label", c->AccessibleName);
+    if (!c->AccessibleDescription.empty())
+        web::SetAria(e, "aria-description", c->AccessibleDescription);
+    if (c->AccessibleText && dynamic_cast<TTrackBar*>(c))
+        web::SetAria(e, "aria-valuetext", c->AccessibleText());
+}
+
+class PageObserver : public AccessibilityObserver {
+public:
+    void CaptionChanged(TControl* c) override { Describe(c); }
+    void StateChanged(TControl* c) override { Describe(c); }
+    void ValueChanged(TControl* c) override { Describe(c); }
+    void ControlDestroyed(TControl*) override {}
+};
+
+} // namespace
+
+namespace platform {
+
+void InstallAccessibility()
+{
+    static PageObserver observer;
+    SetAccessibilityObserver(&observer);
+}
+
+void AnnounceText(TControl* control)
+{
+    const String text = control->AccessibleText ? control->AccessibleText() : control->Caption();
+    web::Announce(text);
+}
+
+void Announce(TWinControl* /*window*/, const String& message) { web::Announce(message); }
+
+void SetDescription(TControl* control, const String& description)
+{
+    control->AccessibleDescription = description;
+    if (control->Element())
+        web::SetAria(control->Element(), "aria-description", description);
+}
+
+void SetDescriptionOnReturn(TWinControl* control, const String& description)
+{
+    SetDescription(control, description);
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/Application.h"
+
+#include "platform/Accessibility.h"
+#include "platform/MMSystem.h"
+
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    Application = this;
+    SetFormHost(this);
+    SetHandlerExceptionSink([this] { HandleException(this); });
+}
+
+TApplication::~TApplication()
+{
+    SetFormHost(nullptr);
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (initialized_)
+        return;
+    initialized_ = true;
+    platform::InstallAccessibility();
+}
+
+void TApplication::SetTitle(const String& title) { title_ = title; }
+
+void TApplication::FormCreated(TForm* form) { form->AfterConstruction(); }
+
+void TApplication::Run()
+{
+    // The page's own loop delivers the events from here on.
+    if (mainForm_ && !terminated_)
+        mainForm_->Show();
+    // What the forms drew while they were made is shown now.
+    FlushCanvasChanges();
+}
+
+void TApplication::Terminate()
+{
+    if (terminated_)
+        return;
+    terminated_ = true;
+    // The program ends as the desktop's does: every timer and the sound
+    // stop, the forms go, the black page stays.
+    PlaySoundA(nullptr, nullptr, SND_SYNC);
+    web::EndPage();
+}
+
+void TApplication::ShowException(const Exception* e)
+{
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), e ? e->Message.c_str() : "");
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        if (OnException) OnException(sender, e);
+        else ShowException(&e);
+    } catch (...) {
+        const Exception blank{String()};
+        if (OnException) OnException(sender, blank);
+        else ShowException(&blank);
+    }
+}
+
+void TApplication::Finalize()
+{
+    DestroyComponents();
+    mainForm_ = nullptr;
+}
+
+void PostQuitMessage(int /*exitCode*/)
+{
+    if (Application)
+        Application->Terminate();
+}

@@ -1,0 +1,345 @@
+#include "platform/Controls.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+AccessibilityObserver* observer = nullptr;
+
+// The live windowed controls by their element, for the page's events; an
+// event for a control that is gone finds nothing.
+std::map<web::Element, TControl*>& liveControls()
+{
+    static std::map<web::Element, TControl*> controls;
+    return controls;
+}
+
+// Windowed controls stack above every windowless sibling.
+constexpr int WindowedLayer = 10000;
+
+} // namespace
+
+void SetAccessibilityObserver(AccessibilityObserver* o) { observer = o; }
+
+// ---- TControl --------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
+{
+    font_.OnChange = [this] {
+        parentFont_ = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl()
+{
+    if (observer)
+        observer->ControlDestroyed(this);
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        auto& tabs = parent_->tabList_;
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    }
+    if (element_) {
+        liveControls().erase(element_);
+        web::Destroy(element_);
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyBounds();
+    BoundsChanged();
+}
+
+void TControl::ApplyBounds()
+{
+    if (element_)
+        web::SetBounds(element_, left_, top_, width_, height_);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    if (element_)
+        web::SetVisible(element_, visible_);
+    VisibleChanged();
+    if (observer)
+        observer->StateChanged(this);
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    EnabledChanged();
+    if (observer)
+        observer->StateChanged(this);
+}
+
+void TControl::EnabledChanged()
+{
+    if (element_)
+        web::SetEnabled(element_, enabled_);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_)
+        return;
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (!parent_)
+        return;
+    parent_->controls_.push_back(this);
+    if (parentFont_)
+        font_.Assign(*parent_->Font()), parentFont_ = true;
+    if (parentColor_)
+        color_ = parent_->Color();
+    if (!element_ && parent_->element_) {
+        element_ = web::Create(ElementKind(), parent_->element_);
+        const bool windowed = dynamic_cast<TWinControl*>(this) != nullptr;
+        web::SetLayer(element_, (windowed ? WindowedLayer : 0) + static_cast<int>(parent_->controls_.size()));
+        web::SetVisible(element_, visible_);
+        ApplyBounds();
+        ApplyFont();
+        web::SetEnabled(element_, enabled_);
+        liveControls()[element_] = this;
+        ElementCreated();
+    }
+}
+
+void TControl::ApplyFont()
+{
+    if (element_)
+        web::SetFont(element_, font_.Family(), font_.PixelSize(), font_.Style().Bold, font_.Style().Italic,
+                     ToCss(font_.Color()));
+}
+
+void TControl::SetCaption(const String& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    TextChanged();
+    if (observer)
+        observer->CaptionChanged(this);
+}
+
+void TControl::SetColor(TColor color)
+{
+    parentColor_ = false;
+    if (color == color_)
+        return;
+    color_ = color;
+    ColorChanged();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (TControl* c : w->controls_)
+            c->ParentColorChanged();
+}
+
+void TControl::ParentFontChanged()
+{
+    if (parentFont_ && parent_) {
+        font_.Assign(*parent_->Font());
+        parentFont_ = true;
+    }
+}
+
+void TControl::ParentColorChanged()
+{
+    if (parentColor_ && parent_ && color_ != parent_->Color()) {
+        color_ = parent_->Color();
+        ColorChanged();
+    }
+}
+
+void TControl::AccessibleValueChanged()
+{
+    if (observer)
+        observer->ValueChanged(this);
+}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    if (element_)
+        web::SetCursor(element_, Cursor == crHandPoint);
+}
+
+void TControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    using namespace platform;
+    using core::DfmValue;
+    const String& n = p.name;
+    if (n == "Left") SetLeft(IntValue(p, ctx));
+    else if (n == "Top") SetTop(IntValue(p, ctx));
+    else if (n == "Width") SetWidth(IntValue(p, ctx));
+    else if (n == "Height") SetHeight(IntValue(p, ctx));
+    else if (n == "Visible") SetVisible(BoolValue(p, ctx));
+    else if (n == "Enabled") SetEnabled(BoolValue(p, ctx));
+    else if (n == "Caption") SetCaption(StringValue(p, ctx));
+    else if (n == "Hint") Hint = StringValue(p, ctx);
+    else if (n == "Cursor") {
+        const String c = IdentValue(p, ctx);
+        if (c == "crHandPoint") Cursor = crHandPoint;
+        else if (c == "crDefault") Cursor = crDefault;
+        else if (c == "crArrow") Cursor = crArrow;
+        else ctx.Fail(p.line, "unknown cursor '" + c + "'");
+    } else if (n == "Color") SetColor(ColorValue(p, ctx));
+    else if (n == "Font.Color") font_.SetColor(ColorValue(p, ctx));
+    else if (n == "ParentColor") {
+        parentColor_ = BoolValue(p, ctx);
+        ParentColorChanged();
+    } else if (n == "ParentFont") {
+        parentFont_ = BoolValue(p, ctx);
+        ParentFontChanged();
+    } else if (n == "Font.Charset") {
+        const String cs = IdentValue(p, ctx);
+        if (cs != "DEFAULT_CHARSET" && cs != "ANSI_CHARSET" && cs != "EASTEUROPE_CHARSET")
+            ctx.Fail(p.line, "unsupported charset '" + cs + "'");
+    } else if (n == "Font.Height") font_.SetHeight(IntValue(p, ctx));
+    else if (n == "Font.Size") font_.SetSize(IntValue(p, ctx));
+    else if (n == "Font.Name") font_.SetName(StringValue(p, ctx));
+    else if (n == "Font.Style") {
+        if (p.value.kind != DfmValue::Kind::Set) ctx.Fail(p.line, "Font.Style needs a set");
+        TFontStyles style;
+        for (const auto& item : p.value.items) {
+            if (item == "fsBold") style.Bold = true;
+            else if (item == "fsItalic") style.Italic = true;
+            else if (item == "fsUnderline") style.Underline = true;
+            else if (item == "fsStrikeOut") style.StrikeOut = true;
+            else ctx.Fail(p.line, "unknown font style '" + item + "'");
+        }
+        font_.SetStyle(style);
+    } else if (n == "OnClick") OnClick = ctx.NotifyHandler(p);
+    else TComponent::SetProperty(p, ctx);
+}
+
+// ---- TWinControl -----------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    // The owned components go first, while this control still stands.
+    DestroyComponents();
+    for (TControl* c : std::vector<TControl*>(controls_))
+        c->parent_ = nullptr;
+}
+
+TWinControl* TWinControl::FromHandle(HWND handle)
+{
+    for (const auto& [element, control] : liveControls())
+        if (control == handle)
+            return dynamic_cast<TWinControl*>(control);
+    return nullptr;
+}
+
+void TWinControl::SetParent(TWinControl* parent)
+{
+    TControl::SetParent(parent);
+    if (parent && TabStop && std::find(parent->tabList_.begin(), parent->tabList_.end(), this) == parent->tabList_.end())
+        parent->tabList_.push_back(this);
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!Parent())
+        return -1;
+    const auto& list = Parent()->tabList_;
+    const auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    tabOrder_ = order;
+    if (!Parent())
+        return;
+    auto& list = Parent()->tabList_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    order = std::clamp(order, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + order, this);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const
+{
+    std::vector<TWinControl*> result;
+    for (TWinControl* c : tabList_)
+        if (c->TabStop)
+            result.push_back(c);
+    return result;
+}
+
+void TWinControl::ApplyTabOrder()
+{
+    // The keyboard follows the page's order: the windowed children go to
+    // the end of their parent in tab order.
+    for (TWinControl* c : tabList_)
+        if (c->element_)
+            web::AppendAgain(c->element_);
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    ApplyTabOrder();
+}
+
+bool TWinControl::Focused() const { return element_ && web::HasFocus(element_); }
+
+void TWinControl::SetFocus()
+{
+    if (element_)
+        web::Focus(element_);
+}
+
+void TWinControl::DropFocus()
+{
+    if (Focused())
+        web::Blur(element_);
+}
+
+void TWinControl::PageEvent(int kind, int /*x*/, int /*y*/)
+{
+    if (kind == peClick)
+        Click();
+}
+
+void TWinControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "TabOrder") SetTabOrder(platform::IntValue(p, ctx));
+    else if (p.name == "TabStop") TabStop = platform::BoolValue(p, ctx);
+    else TControl::SetProperty(p, ctx);
+}
+
+// The page's events: one entry, so every handler's drawing is shown together.
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_page_event(int element, int kind, int x, int y)
+{
+    const auto it = liveControls().find(element);
+    if (it != liveControls().end()) {
+        TControl* control = it->second;
+        if (auto* windowed = dynamic_cast<TWinControl*>(control))
+            InvokeHandler([&] { windowed->PageEvent(kind, x, y); });
+        else if (kind == peClick && control->Enabled())
+            control->Click();
+    }
+    FlushCanvasChanges();
+}

@@ -1,0 +1,74 @@
+#include "platform/CustomControl.h"
+
+#include <vector>
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { TabStop = false; }
+
+void TCustomControl::WndProc(TMessage& /*message*/) {}
+
+void TCustomControl::Deliver(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    InvokeHandler([&] { WndProc(message); });
+}
+
+void TCustomControl::PageEvent(int kind, int x, int y)
+{
+    switch (kind) {
+    case peMouseMove: Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); break;
+    case peMouseDown: Deliver(WM_LBUTTONDOWN, 1, MAKELPARAM(x, y)); break;
+    case peMouseUp: Deliver(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); break;
+    case peMouseLeave:
+        // One leave notification per request, as the system sends it.
+        if (trackLeave) {
+            trackLeave = false;
+            Deliver(WM_MOUSELEAVE, 0, 0);
+        }
+        break;
+    case peClick:
+        // The keyboard's activation of the focused picture-button.
+        Press();
+        break;
+    default: break;
+    }
+    Invalidate();
+}
+
+void TCustomControl::Press()
+{
+    const LPARAM centre = MAKELPARAM(width_ / 2, height_ / 2);
+    Deliver(WM_LBUTTONDOWN, 1, centre);
+    Deliver(WM_LBUTTONUP, 0, centre);
+}
+
+void TCustomControl::Invalidate()
+{
+    if (!element_)
+        return;
+    // Painted whole each time: the control is small and repaints seldom.
+    surface_.Resize(width_, height_, Parent() ? ToPixel(Parent()->Color()) : 0xFF000000u);
+    Paint();
+    std::vector<std::uint8_t> rgba(surface_.pixels.size() * 4);
+    for (std::size_t i = 0; i < surface_.pixels.size(); ++i) {
+        const std::uint32_t p = surface_.pixels[i];
+        rgba[4 * i] = std::uint8_t(p >> 16);
+        rgba[4 * i + 1] = std::uint8_t(p >> 8);
+        rgba[4 * i + 2] = std::uint8_t(p);
+        rgba[4 * i + 3] = std::uint8_t(p >> 24);
+    }
+    web::PutPixels(element_, rgba.data(), width_, height_, 0, 0, width_, height_);
+}
+
+bool TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (!track || !(track->dwFlags & TME_LEAVE))
+        return false;
+    TWinControl* control = TWinControl::FromHandle(track->hwndTrack);
+    if (!control)
+        return false;
+    control->trackLeave = true;
+    return true;
+}

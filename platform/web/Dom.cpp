@@ -1,0 +1,134 @@
+#include "platform/web/Dom.h"
+
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+// The page side. Elements live in Module.kvEls by number; 0 is the page's
+// root, made by the shell page before the program starts.
+// clang-format off
+EM_JS(int, kv_create, (int kind, int parent), {
+    const tags = ['div', 'div', 'canvas', 'button', 'input'];
+    const e = document.createElement(tags[kind]);
+    e.style.position = 'absolute';
+    e.style.margin = '0';
+    e.style.boxSizing = 'border-box';
+    if (kind === 1) { e.style.whiteSpace = 'pre'; e.style.lineHeight = 'normal'; e.style.overflow = 'visible'; }
+    if (kind === 2) { e.style.imageRendering = 'pixelated'; }
+    if (kind === 3) { e.type = 'button'; e.style.padding = '0'; }
+    if (kind === 4) { e.type = 'range'; e.style.padding = '0'; }
+    const id = Module.kvEls.length;
+    Module.kvEls.push(e);
+    e.dataset.kv = String(id);
+    Module.kvEls[parent].appendChild(e);
+    Module.kvBind(e, id, kind);
+    return id;
+});
+EM_JS(void, kv_destroy, (int e), {
+    const el = Module.kvEls[e];
+    if (el) { el.remove(); Module.kvEls[e] = null; }
+});
+EM_JS(void, kv_set_bounds, (int e, int l, int t, int w, int h), {
+    const s = Module.kvEls[e].style;
+    s.left = l + 'px'; s.top = t + 'px'; s.width = w + 'px'; s.height = h + 'px';
+});
+EM_JS(void, kv_set_visible, (int e, int v), { Module.kvEls[e].style.display = v ? '' : 'none'; });
+EM_JS(void, kv_set_enabled, (int e, int v), {
+    const el = Module.kvEls[e];
+    if ('disabled' in el && el.tagName !== 'DIV' && el.tagName !== 'CANVAS') el.disabled = !v;
+    else if (v) el.removeAttribute('aria-disabled'); else el.setAttribute('aria-disabled', 'true');
+});
+EM_JS(void, kv_set_text, (int e, const char* t), { Module.kvEls[e].textContent = UTF8ToString(t); });
+EM_JS(void, kv_set_layer, (int e, int z), { Module.kvEls[e].style.zIndex = String(z); });
+EM_JS(void, kv_set_background, (int e, const char* c), { Module.kvEls[e].style.background = UTF8ToString(c) || 'transparent'; });
+EM_JS(void, kv_set_border, (int e, const char* c), { Module.kvEls[e].style.border = UTF8ToString(c); });
+EM_JS(void, kv_set_font, (int e, const char* family, int px, int bold, int italic, const char* colour), {
+    const s = Module.kvEls[e].style;
+    s.fontFamily = '"' + UTF8ToString(family) + '"';
+    s.fontSize = px + 'px';
+    s.fontWeight = bold ? 'bold' : 'normal';
+    s.fontStyle = italic ? 'italic' : 'normal';
+    s.color = UTF8ToString(colour);
+});
+EM_JS(void, kv_set_cursor, (int e, int hand), { Module.kvEls[e].style.cursor = hand ? 'pointer' : ''; });
+EM_JS(void, kv_set_aria, (int e, const char* a, const char* v), {
+    const el = Module.kvEls[e]; const name = UTF8ToString(a); const value = UTF8ToString(v);
+    if (value === '') el.removeAttribute(name); else el.setAttribute(name, value);
+});
+EM_JS(void, kv_focus, (int e), { Module.kvEls[e].focus({preventScroll: true}); });
+EM_JS(void, kv_blur, (int e), { Module.kvEls[e].blur(); });
+EM_JS(int, kv_has_focus, (int e), { return document.activeElement === Module.kvEls[e] ? 1 : 0; });
+EM_JS(void, kv_append_again, (int e), { const el = Module.kvEls[e]; el.parentNode.appendChild(el); });
+EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step), {
+    const el = Module.kvEls[e];
+    el.min = String(min); el.max = String(max); el.step = String(step); el.value = String(value);
+});
+EM_JS(void, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch), {
+    const el = Module.kvEls[e];
+    if (el.width !== w || el.height !== h) { el.width = w; el.height = h; x = 0; y = 0; cw = w; ch = h; }
+    if (cw <= 0 || ch <= 0) return;
+    const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
+    const image = new ImageData(new Uint8ClampedArray(data), w, h);
+    el.getContext('2d').putImageData(image, 0, 0, x, y, cw, ch);
+});
+EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, int italic), {
+    const c = Module.kvMeasure || (Module.kvMeasure = document.createElement('canvas').getContext('2d'));
+    c.font = (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + px + 'px "' + UTF8ToString(family) + '"';
+    return Math.ceil(c.measureText(UTF8ToString(text)).width);
+});
+EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvEls[e], w, h); });
+EM_JS(void, kv_announce, (const char* m), { Module.kvAnnounce(UTF8ToString(m)); });
+EM_JS(void, kv_end_page, (), { Module.kvEnd(); });
+EM_JS(double, kv_now, (), { return performance.now(); });
+EM_JS(void, kv_start_timeout, (int id, double ms), {
+    Module.kvTimers[id] = setTimeout(function() { delete Module.kvTimers[id]; Module._kv_timer(id); }, ms);
+});
+EM_JS(void, kv_stop_timeout, (int id), {
+    if (Module.kvTimers[id] !== undefined) { clearTimeout(Module.kvTimers[id]); delete Module.kvTimers[id]; }
+});
+EM_JS(void, kv_play_wave, (const void* samples, int frames, int channels, int rate), {
+    Module.kvPlay(new Int16Array(HEAP16.buffer, samples, frames * channels).slice(), frames, channels, rate);
+});
+EM_JS(void, kv_stop_wave, (), { Module.kvStopSound(); });
+// clang-format on
+
+namespace web {
+
+Element Create(Kind kind, Element parent) { return kv_create(static_cast<int>(kind), parent); }
+void Destroy(Element e) { kv_destroy(e); }
+void SetBounds(Element e, int left, int top, int width, int height) { kv_set_bounds(e, left, top, width, height); }
+void SetVisible(Element e, bool visible) { kv_set_visible(e, visible); }
+void SetEnabled(Element e, bool enabled) { kv_set_enabled(e, enabled); }
+void SetText(Element e, const String& text) { kv_set_text(e, text.c_str()); }
+void SetLayer(Element e, int layer) { kv_set_layer(e, layer); }
+void SetBackground(Element e, const String& css) { kv_set_background(e, css.c_str()); }
+void SetBorder(Element e, const String& css) { kv_set_border(e, css.c_str()); }
+void SetFont(Element e, const String& family, int pixelHeight, bool bold, bool italic, const String& colour)
+{
+    kv_set_font(e, family.c_str(), pixelHeight, bold, italic, colour.c_str());
+}
+void SetCursor(Element e, bool hand) { kv_set_cursor(e, hand); }
+void SetAria(Element e, const String& attribute, const String& value) { kv_set_aria(e, attribute.c_str(), value.c_str()); }
+void Focus(Element e) { kv_focus(e); }
+void Blur(Element e) { kv_blur(e); }
+bool HasFocus(Element e) { return kv_has_focus(e) != 0; }
+void AppendAgain(Element e) { kv_append_again(e); }
+void SetRange(Element e, int min, int max, int value, int step) { kv_set_range(e, min, max, value, step); }
+void PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h)
+{
+    kv_put_pixels(e, rgba, width, height, x, y, w, h);
+}
+int MeasureText(const String& text, const String& family, int pixelHeight, bool bold, bool italic)
+{
+    return kv_measure(text.c_str(), family.c_str(), pixelHeight, bold, italic);
+}
+void PlaceInPage(Element e, int width, int height) { kv_place_in_page(e, width, height); }
+void Announce(const String& message) { kv_announce(message.c_str()); }
+void EndPage() { kv_end_page(); }
+double Now() { return kv_now(); }
+void StartTimeout(int id, double ms) { kv_start_timeout(id, ms); }
+void StopTimeout(int id) { kv_stop_timeout(id); }
+void PlayWave(const std::int16_t* samples, int frames, int channels, int rate) { kv_play_wave(samples, frames, channels, rate); }
+void StopWave() { kv_stop_wave(); }
+
+} // namespace web

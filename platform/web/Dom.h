@@ -1,0 +1,59 @@
+// The few page operations the browser backend needs, implemented in
+// JavaScript (Dom.cpp, EM_JS). Elements are known by a number; 0 is the page.
+#pragma once
+
+#include "core/SysUtils.h"
+
+#include <cstdint>
+
+namespace web {
+
+using Element = int;
+
+enum class Kind { Box, Text, Canvas, Button, Range };
+
+// A new absolutely placed element of this kind inside `parent`.
+Element Create(Kind kind, Element parent);
+void Destroy(Element e);
+void SetBounds(Element e, int left, int top, int width, int height);
+void SetVisible(Element e, bool visible);
+void SetEnabled(Element e, bool enabled);
+void SetText(Element e, const String& text);
+// Stacking within the parent: windowless controls below windowed ones.
+void SetLayer(Element e, int layer);
+// CSS colour "#rrggbb", or empty for transparent.
+void SetBackground(Element e, const String& css);
+void SetBorder(Element e, const String& css);
+void SetFont(Element e, const String& family, int pixelHeight, bool bold, bool italic, const String& colour);
+void SetCursor(Element e, bool hand);
+void SetAria(Element e, const String& attribute, const String& value);
+void Focus(Element e);
+void Blur(Element e);
+bool HasFocus(Element e);
+// Moves the element to the end of its parent (the keyboard's order).
+void AppendAgain(Element e);
+// The range input's limits and value.
+void SetRange(Element e, int min, int max, int value, int step);
+// Puts width*height RGBA pixels on a canvas of that size.
+void PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// The advance of a text in a font, in CSS pixels.
+int MeasureText(const String& text, const String& family, int pixelHeight, bool bold, bool italic);
+// Centres a form's box in the page, scaled down to fit.
+void PlaceInPage(Element e, int width, int height);
+// Says a message through the page's live region.
+void Announce(const String& message);
+// Ends the page's program: timers and sound stop, the page stays black.
+void EndPage();
+
+double Now();
+// Calls web::TimerFired(id) after `ms` milliseconds.
+void StartTimeout(int id, double ms);
+void StopTimeout(int id);
+
+void PlayWave(const std::int16_t* samples, int frames, int channels, int rate);
+void StopWave();
+
+// Called from the page (Dom.cpp's exported entry points).
+void TimerFired(int id);
+
+} // namespace web

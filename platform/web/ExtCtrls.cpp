@@ -1,0 +1,211 @@
+#include "platform/ExtCtrls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <emscripten/emscripten.h>
+
+// ---- TImage ----------------------------------------------------------------
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 105, 105);
+    picture_.OnChange = [this] { PictureChanged(); };
+}
+
+TImage::~TImage() { picture_.OnChange = nullptr; }
+
+void TImage::PictureChanged()
+{
+    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
+        SetBounds(left_, top_, picture_.Width(), picture_.Height());
+    Invalidate();
+}
+
+void TImage::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    if (autoSize_)
+        PictureChanged();
+}
+
+TCanvas* TImage::Canvas()
+{
+    TBitmap* bitmap = picture_.Bitmap(width_, height_);
+    if (!bitmap->OnChange)
+        bitmap->OnChange = [this](const TRect& changed) { Show(changed); };
+    return bitmap->Canvas();
+}
+
+void TImage::Invalidate() { Show(TRect(0, 0, width_, height_)); }
+
+void TImage::Show(const TRect& area)
+{
+    // The element shows the picture at its own size from the top-left
+    // corner; the rest of the control stays transparent, as the parent's
+    // surface shows through there on the desktop.
+    if (!element_)
+        return;
+    const TGraphic* g = picture_.Graphic();
+    if (shown_.width != width_ || shown_.height != height_ || !g) {
+        shown_.Resize(width_, height_, 0);
+        if (!g) {
+            web::PutPixels(element_, nullptr, 0, 0, 0, 0, 0, 0);
+            return;
+        }
+    }
+    std::fill(shown_.pixels.begin(), shown_.pixels.end(), 0u);
+    g->Draw(shown_, 0, 0);
+    // The page's canvas takes bytes in R, G, B, A order.
+    std::vector<std::uint8_t> rgba(shown_.pixels.size() * 4);
+    for (std::size_t i = 0; i < shown_.pixels.size(); ++i) {
+        const std::uint32_t p = shown_.pixels[i];
+        rgba[4 * i] = std::uint8_t(p >> 16);
+        rgba[4 * i + 1] = std::uint8_t(p >> 8);
+        rgba[4 * i + 2] = std::uint8_t(p);
+        rgba[4 * i + 3] = std::uint8_t(p >> 24);
+    }
+    const int left = std::max(0, area.Left), top = std::max(0, area.Top);
+    web::PutPixels(element_, rgba.data(), width_, height_, left, top, std::min(width_, area.Right) - left,
+                   std::min(height_, area.Bottom) - top);
+}
+
+void TImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "AutoSize") SetAutoSize(platform::BoolValue(p, ctx));
+    else if (p.name == "Picture.Resource") {
+        try {
+            picture_.LoadFromResource(platform::StringValue(p, ctx));
+        } catch (const EInvalidGraphic& e) {
+            ctx.Fail(p.line, e.Message);
+        }
+    } else if (p.name == "Stretch" || p.name == "Center" || p.name == "Transparent" || p.name == "Proportional") {
+        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " is not supported");
+    } else TGraphicControl::SetProperty(p, ctx);
+}
+
+// ---- TShape ----------------------------------------------------------------
+
+TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 65, 65); }
+
+void TShape::Invalidate()
+{
+    if (!element_)
+        return;
+    web::SetBackground(element_, BrushStyle == bsClear ? String() : ToCss(Brush.Color));
+    web::SetBorder(element_, Pen.Style == psClear ? String("none")
+                                                  : std::to_string(std::max(1, Pen.Width)) + "px solid " + ToCss(Pen.Color));
+}
+
+void TShape::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    using namespace platform;
+    if (p.name == "Brush.Color") Brush.Color = ColorValue(p, ctx);
+    else if (p.name == "Brush.Style") {
+        const String s = IdentValue(p, ctx);
+        if (s == "bsSolid") BrushStyle = bsSolid;
+        else if (s == "bsClear") BrushStyle = bsClear;
+        else ctx.Fail(p.line, "unknown brush style '" + s + "'");
+    } else if (p.name == "Pen.Color") Pen.Color = ColorValue(p, ctx);
+    else if (p.name == "Pen.Width") Pen.Width = IntValue(p, ctx);
+    else if (p.name == "Pen.Style") {
+        const String s = IdentValue(p, ctx);
+        if (s == "psSolid") Pen.Style = psSolid;
+        else if (s == "psClear") Pen.Style = psClear;
+        else ctx.Fail(p.line, "unknown pen style '" + s + "'");
+    } else if (p.name == "Shape") {
+        if (IdentValue(p, ctx) != "stRectangle") ctx.Fail(p.line, "only rectangles are supported");
+    } else TGraphicControl::SetProperty(p, ctx);
+    Invalidate();
+}
+
+// ---- TTimer ----------------------------------------------------------------
+
+namespace {
+
+std::map<int, TTimer*>& liveTimers()
+{
+    static std::map<int, TTimer*> timers;
+    return timers;
+}
+
+int nextTimerId = 1;
+
+} // namespace
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), id_(nextTimerId++) { liveTimers()[id_] = this; }
+
+TTimer::~TTimer()
+{
+    web::StopTimeout(id_);
+    liveTimers().erase(id_);
+}
+
+double TTimer::EffectivePeriodMs() const { return std::max<double>(interval_, TimerResolutionMs); }
+
+void TTimer::SetEnabled(bool value)
+{
+    enabled_ = value;
+    web::StopTimeout(id_);
+    scheduled_ = false;
+    // Stored properties are all read before the first tick is scheduled.
+    if (enabled_ && interval_ > 0 && !Loading()) {
+        nextDue_ = web::Now();
+        Schedule();
+    }
+}
+
+void TTimer::SetInterval(unsigned value)
+{
+    interval_ = value;
+    SetEnabled(enabled_);
+}
+
+void TTimer::Loaded()
+{
+    TComponent::Loaded();
+    SetEnabled(enabled_);
+}
+
+void TTimer::Schedule()
+{
+    // Ticks are due at whole multiples of the period from the start, never
+    // earlier; a late tick is not made up by a burst.
+    const double now = web::Now();
+    nextDue_ = std::max(nextDue_ + EffectivePeriodMs(), now);
+    scheduled_ = true;
+    web::StartTimeout(id_, std::ceil(nextDue_ - now));
+}
+
+void TTimer::Fired(int id)
+{
+    const auto it = liveTimers().find(id);
+    if (it != liveTimers().end())
+        it->second->Tick();
+}
+
+void TTimer::Tick()
+{
+    scheduled_ = false;
+    if (!enabled_)
+        return;
+    DoNotify(OnTimer, this);
+    FlushCanvasChanges();
+    // The handler may have stopped the timer, or stopped and started it again.
+    if (enabled_ && !scheduled_)
+        Schedule();
+}
+
+void TTimer::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "Enabled") SetEnabled(platform::BoolValue(p, ctx));
+    else if (p.name == "Interval") {
+        const int v = platform::IntValue(p, ctx);
+        if (v < 0) ctx.Fail(p.line, "Interval must not be negative");
+        SetInterval(static_cast<unsigned>(v));
+    } else if (p.name == "OnTimer") OnTimer = ctx.NotifyHandler(p);
+    else TComponent::SetProperty(p, ctx);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_timer(int id) { TTimer::Fired(id); }

@@ -1,0 +1,311 @@
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// The bitmaps whose canvases changed since the last flush.
+std::set<TBitmap*>& changedBitmaps()
+{
+    static std::set<TBitmap*> bitmaps;
+    return bitmaps;
+}
+
+TRect Unite(const TRect& a, const TRect& b)
+{
+    return TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
+}
+
+void Blit(const PixelBuffer& source, PixelBuffer& target, int x, int y)
+{
+    for (int sy = 0; sy < source.height; ++sy) {
+        const int ty = y + sy;
+        if (ty < 0 || ty >= target.height)
+            continue;
+        const std::uint32_t* from = source.Row(sy);
+        std::uint32_t* to = target.Row(ty);
+        for (int sx = 0; sx < source.width; ++sx) {
+            const int tx = x + sx;
+            // Pictures are opaque or fully transparent (cut-out icons).
+            if (tx >= 0 && tx < target.width && (from[sx] >> 24) != 0)
+                to[tx] = from[sx];
+        }
+    }
+}
+
+} // namespace
+
+int ScreenPixelsPerInch()
+{
+    // CSS pixels are defined at 96 per inch.
+    return 96;
+}
+
+void PixelBuffer::Resize(int w, int h, std::uint32_t fill)
+{
+    width = std::max(0, w);
+    height = std::max(0, h);
+    pixels.assign(static_cast<std::size_t>(width) * height, fill);
+}
+
+std::uint32_t ToPixel(TColor color)
+{
+    if (color < 0) {
+        switch (static_cast<std::uint32_t>(color) & 0xFF) {
+        case 5: return 0xFFFFFFFF;  // clWindow
+        case 15: return 0xFFF0F0F0; // clBtnFace
+        default: return 0xFF000000; // the text colours
+        }
+    }
+    return 0xFF000000u | std::uint32_t(GetRValue(color)) << 16 | std::uint32_t(GetGValue(color)) << 8
+           | std::uint32_t(GetBValue(color));
+}
+
+String ToCss(TColor color)
+{
+    static const char digits[] = "0123456789abcdef";
+    const std::uint32_t p = ToPixel(color);
+    String css = "#";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        css += digits[(p >> shift) & 0xF];
+    return css;
+}
+
+// ---- raster ----------------------------------------------------------------
+
+namespace raster {
+
+void FillRect(PixelBuffer& target, TRect r, std::uint32_t pixel)
+{
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, target.width);
+    r.Bottom = std::min(r.Bottom, target.height);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill(target.Row(y) + r.Left, target.Row(y) + std::max(r.Left, r.Right), pixel);
+}
+
+void Line(PixelBuffer& target, TPoint a, TPoint b, int width, std::uint32_t pixel)
+{
+    // Bresenham; a wider pen stamps a square of its width at each step.
+    const int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+    const int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x, y = a.y;
+    const int before = (width - 1) / 2;
+    for (;;) {
+        const bool last = x == b.x && y == b.y;
+        // The system's thin lines leave out their last pixel.
+        if (last && width <= 1)
+            break;
+        if (width <= 1) {
+            if (x >= 0 && y >= 0 && x < target.width && y < target.height)
+                target.Row(y)[x] = pixel;
+        } else {
+            FillRect(target, TRect(x - before, y - before, x - before + width, y - before + width), pixel);
+        }
+        if (last)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+}
+
+void FillPolygon(PixelBuffer& target, std::span<const TPoint> points, std::span<const std::uint16_t> counts,
+                 bool winding, std::uint32_t pixel)
+{
+    if (points.empty())
+        return;
+    int top = points[0].y, bottom = points[0].y;
+    for (const TPoint& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, target.height - 1);
+    struct Crossing { double x; int dir; };
+    std::vector<Crossing> crossings;
+    for (int y = top; y <= bottom; ++y) {
+        const double cy = y + 0.5;
+        crossings.clear();
+        std::size_t start = 0;
+        for (std::size_t ring = 0; ring < counts.size(); ++ring) {
+            const std::size_t n = counts[ring];
+            for (std::size_t i = 0; i < n && start + i < points.size(); ++i) {
+                const TPoint& p = points[start + i];
+                const TPoint& q = points[start + (i + 1) % n];
+                if ((p.y <= cy) == (q.y <= cy))
+                    continue;
+                const double x = p.x + (cy - p.y) * (q.x - p.x) / double(q.y - p.y);
+                crossings.push_back({x, q.y > p.y ? 1 : -1});
+            }
+            start += n;
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        int inside = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            inside = winding ? inside + crossings[i].dir : inside ^ 1;
+            if (inside == 0)
+                continue;
+            // Pixels whose centres lie between the two crossings.
+            const int from = std::max(0, int(std::ceil(crossings[i].x - 0.5)));
+            const int to = std::min(target.width, int(std::ceil(crossings[i + 1].x - 0.5)));
+            std::uint32_t* row = target.Row(y);
+            for (int x = from; x < to; ++x)
+                row[x] = pixel;
+        }
+    }
+}
+
+} // namespace raster
+
+// ---- TBitmap ---------------------------------------------------------------
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() { changedBitmaps().erase(this); }
+
+std::unique_ptr<TBitmap> TBitmap::FromPixels(PixelBuffer pixels)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->image_ = std::move(pixels);
+    return bitmap;
+}
+
+void TBitmap::Draw(PixelBuffer& target, int x, int y) const { Blit(image_, target, x, y); }
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const
+{
+    auto copy = std::make_unique<TBitmap>();
+    copy->image_ = image_;
+    return copy;
+}
+
+void TBitmap::SetSize(int width, int height) { image_.Resize(width, height, 0xFFFFFFFF); }
+
+TCanvas* TBitmap::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<TCanvas>(this);
+    return canvas_.get();
+}
+
+void TBitmap::Changed(const TRect& area)
+{
+    pending_ = hasPending_ ? Unite(pending_, area) : area;
+    hasPending_ = true;
+    changedBitmaps().insert(this);
+}
+
+void FlushCanvasChanges()
+{
+    const std::set<TBitmap*> bitmaps = std::move(changedBitmaps());
+    changedBitmaps().clear();
+    for (TBitmap* b : bitmaps) {
+        b->hasPending_ = false;
+        if (b->OnChange)
+            b->OnChange(b->pending_);
+    }
+}
+
+bool ReadPredecodedPixels(std::span<const std::uint8_t> bytes, PixelBuffer& out)
+{
+    // "KVPIXELS", width, height and the pixel format as little-endian 32-bit
+    // numbers, then the rows of 32-bit pixels (0xAARRGGBB) without padding.
+    constexpr std::size_t header = 20;
+    if (bytes.size() < header || std::memcmp(bytes.data(), "KVPIXELS", 8) != 0)
+        return false;
+    const auto u32 = [bytes](std::size_t at) {
+        return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16
+               | std::uint32_t(bytes[at + 3]) << 24;
+    };
+    const std::uint32_t width = u32(8), height = u32(12), format = u32(16);
+    // QImage's RGB32 (4) and ARGB32_Premultiplied (6), the two the tool writes.
+    if ((format != 4 && format != 6) || width == 0 || height == 0 || width > 16384 || height > 16384
+        || bytes.size() - header != std::size_t(width) * height * 4)
+        return false;
+    out.width = int(width);
+    out.height = int(height);
+    out.pixels.resize(std::size_t(width) * height);
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+        std::uint32_t p = u32(header + 4 * i);
+        if (format == 4)
+            p |= 0xFF000000u;
+        out.pixels[i] = p;
+    }
+    return true;
+}
+
+// ---- TJPEGImage ------------------------------------------------------------
+
+std::unique_ptr<TJPEGImage> TJPEGImage::FromPixels(PixelBuffer pixels)
+{
+    auto jpeg = std::make_unique<TJPEGImage>();
+    jpeg->image_ = std::move(pixels);
+    return jpeg;
+}
+
+void TJPEGImage::Draw(PixelBuffer& target, int x, int y) const { Blit(image_, target, x, y); }
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const { return FromPixels(image_); }
+
+// ---- TCanvas ---------------------------------------------------------------
+
+PixelBuffer* TCanvas::Pixels() { return target_ ? &target_->image_ : pixels_; }
+
+void TCanvas::Changed(const TRect& area)
+{
+    if (target_)
+        target_->Changed(area);
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const TPoint from = PenPos;
+    PenPos = TPoint(x, y);
+    PixelBuffer* p = Pixels();
+    if (!p || Pen.Style == psClear)
+        return;
+    raster::Line(*p, from, PenPos, Pen.Width, ToPixel(Pen.Color));
+    const int w = std::max(1, Pen.Width);
+    Changed(TRect(std::min(from.x, x) - w, std::min(from.y, y) - w, std::max(from.x, x) + w + 1, std::max(from.y, y) + w + 1));
+}
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    if (PixelBuffer* p = Pixels()) {
+        raster::FillRect(*p, rect, ToPixel(Brush.Color));
+        Changed(rect);
+    }
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points)
+{
+    PixelBuffer* p = Pixels();
+    if (!p || points.empty())
+        return;
+    const std::uint16_t count[] = {static_cast<std::uint16_t>(points.size())};
+    raster::FillPolygon(*p, points, count, false, ToPixel(Brush.Color));
+    if (Pen.Style != psClear)
+        for (std::size_t i = 0; i < points.size(); ++i)
+            raster::Line(*p, points[i], points[(i + 1) % points.size()], Pen.Width, ToPixel(Pen.Color));
+    TRect box(points[0].x, points[0].y, points[0].x, points[0].y);
+    for (const TPoint& q : points)
+        box = Unite(box, TRect(q.x, q.y, q.x, q.y));
+    const int w = std::max(1, Pen.Width);
+    Changed(TRect(box.Left - w, box.Top - w, box.Right + w + 1, box.Bottom + w + 1));
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic* graphic)
+{
+    PixelBuffer* p = Pixels();
+    if (!p || !graphic)
+        return;
+    graphic->Draw(*p, x, y);
+    Changed(TRect(x, y, x + graphic->Width(), y + graphic->Height()));
+}

@@ -1,0 +1,70 @@
+#include "platform/web/Metafile.h"
+
+#include <cmath>
+
+namespace wmf = core::wmf;
+
+namespace {
+
+std::uint32_t ToPixel(const wmf::Rgb& c)
+{
+    return 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
+
+// The shapes played onto a transparent buffer, each shape's window mapped
+// onto the whole buffer.
+PixelBuffer Render(const wmf::Metafile& drawing, int width, int height)
+{
+    PixelBuffer out;
+    out.Resize(width, height, 0);
+    for (const wmf::Shape& s : drawing.shapes) {
+        const double sx = double(width) / s.window.extX, sy = double(height) / s.window.extY;
+        std::vector<TPoint> points;
+        points.reserve(s.points.size());
+        for (const TPoint& p : s.points)
+            points.emplace_back(int(std::lround((p.x - s.window.orgX) * sx)), int(std::lround((p.y - s.window.orgY) * sy)));
+        std::vector<std::uint16_t> counts = s.counts;
+        if (counts.empty())
+            counts.push_back(static_cast<std::uint16_t>(points.size()));
+        if (s.kind != wmf::ShapeKind::Polyline && !s.brush.null)
+            raster::FillPolygon(out, points, counts, s.fill == wmf::FillMode::Winding, ToPixel(s.brush.color));
+        if (s.pen.style == wmf::PenStyle::Null)
+            continue;
+        const int penWidth = std::max(1, int(std::lround(s.pen.width * std::abs(sx))));
+        std::size_t first = 0;
+        for (std::uint16_t n : counts) {
+            const bool closed = s.kind != wmf::ShapeKind::Polyline;
+            for (std::size_t i = 0; i + 1 < n + (closed ? 1u : 0u); ++i)
+                raster::Line(out, points[first + i], points[first + (i + 1) % n], penWidth, ToPixel(s.pen.color));
+            first += n;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> bytes)
+{
+    const wmf::Metafile drawing = wmf::Read(bytes);
+    const wmf::PixelSize size = drawing.SizeAtPpi(ScreenPixelsPerInch());
+    std::unique_ptr<TMetafile> mf(new TMetafile());
+    mf->pixels_ = std::make_shared<const PixelBuffer>(Render(drawing, size.width, size.height));
+    return mf;
+}
+
+void TMetafile::Draw(PixelBuffer& target, int x, int y) const
+{
+    // Transparent where the drawing has no shape.
+    for (int row = 0; row < pixels_->height; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= target.height)
+            continue;
+        for (int col = 0; col < pixels_->width; ++col) {
+            const int tx = x + col;
+            const std::uint32_t p = pixels_->Row(row)[col];
+            if (tx >= 0 && tx < target.width && (p >> 24) != 0)
+                target.Row(ty)[tx] = p;
+        }
+    }
+}

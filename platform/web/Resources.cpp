@@ -1,0 +1,149 @@
+// The program's resources in the browser: files embedded in the page under
+// /res/<TYPE>/<NAME>, read once into memory that lasts the whole run.
+#include "platform/Resources.h"
+#include "platform/ResourceStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+
+struct HINSTANCE__ {
+};
+struct HRSRC__ {
+    std::string bytes;
+};
+
+namespace {
+
+HINSTANCE__ programModule;
+int processHeap;
+
+// Read resources by path, each once, so that its bytes stay where they are.
+std::map<std::string, std::unique_ptr<HRSRC__>>& loaded()
+{
+    static std::map<std::string, std::unique_ptr<HRSRC__>> found;
+    return found;
+}
+
+HRSRC__* Load(const std::string& path)
+{
+    auto& found = loaded();
+    if (auto it = found.find(path); it != found.end())
+        return it->second.get();
+    std::ifstream in("/res/" + path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    auto entry = std::make_unique<HRSRC__>();
+    entry->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return found.emplace(path, std::move(entry)).first->second.get();
+}
+
+// Names without regard to case, and integer ids as "#n".
+std::string resourcePart(LPCSTR s)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(s);
+    if (value < 0x10000) {
+        std::string id(1, '#');
+        return id += std::to_string(value);
+    }
+    std::string part(s);
+    for (char& c : part)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return part;
+}
+
+bool isOurModule(HMODULE hModule) { return hModule == nullptr || hModule == HInstance; }
+
+bool isFound(HRSRC h)
+{
+    for (const auto& [path, entry] : loaded())
+        if (entry.get() == h)
+            return true;
+    return false;
+}
+
+} // namespace
+
+namespace platform {
+
+std::optional<std::string> ResourceText(const std::string& path)
+{
+    if (const HRSRC__* r = Load(path))
+        return r->bytes;
+    return std::nullopt;
+}
+
+std::vector<std::string> ResourceNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(("/res/" + folder).c_str())) {
+        while (const dirent* e = readdir(dir))
+            if (e->d_type == DT_REG)
+                names.emplace_back(e->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::span<const std::uint8_t>> ResourceBytes(const std::string& path)
+{
+    if (const HRSRC__* r = Load(path))
+        return std::span(reinterpret_cast<const std::uint8_t*>(r->bytes.data()), r->bytes.size());
+    return std::nullopt;
+}
+
+} // namespace platform
+
+const HINSTANCE HInstance = &programModule;
+
+HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType)
+{
+    if (!isOurModule(hModule) || lpName == nullptr || lpType == nullptr)
+        return nullptr;
+    return Load(resourcePart(lpType) + "/" + resourcePart(lpName));
+}
+
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo)
+{
+    if (!isOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
+        return nullptr;
+    return hResInfo->bytes.data();
+}
+
+LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo)
+{
+    if (!isOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
+        return 0;
+    return static_cast<DWORD>(hResInfo->bytes.size());
+}
+
+HANDLE GetProcessHeap() { return &processHeap; }
+
+LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
+{
+    if (hHeap != GetProcessHeap())
+        return nullptr;
+    const SIZE_T n = dwBytes == 0 ? 1 : dwBytes;
+    void* block = (dwFlags & HEAP_ZERO_MEMORY) ? std::calloc(1, n) : std::malloc(n);
+    if (block == nullptr && (dwFlags & HEAP_GENERATE_EXCEPTIONS))
+        throw std::bad_alloc();
+    return block;
+}
+
+BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem)
+{
+    if (hHeap != GetProcessHeap())
+        return FALSE;
+    std::free(lpMem);
+    return TRUE;
+}

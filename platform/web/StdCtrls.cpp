@@ -1,0 +1,100 @@
+#include "platform/StdCtrls.h"
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    parentColor_ = true;
+    SetBounds(0, 0, 65, 17);
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    transparent_ = value;
+    ApplyBackground();
+}
+
+void TLabel::AdjustBounds()
+{
+    if (!autoSize_ || Loading())
+        return;
+    // An empty caption still measures one blank, as on the desktop.
+    const String text = caption_.empty() ? String(" ") : caption_;
+    const TFontStyles& s = font_.Style();
+    const int width = web::MeasureText(text, font_.Family(), font_.PixelSize(), s.Bold, s.Italic);
+    // The line height of the embedded faces: 1.15 of the pixel size, rounded up.
+    const int height = (font_.PixelSize() * 115 + 99) / 100;
+    SetBounds(left_, top_, width, height);
+}
+
+void TLabel::ElementCreated()
+{
+    web::SetText(element_, caption_);
+    ApplyBackground();
+}
+
+void TLabel::ApplyBackground()
+{
+    if (element_)
+        web::SetBackground(element_, transparent_ ? String() : ToCss(color_));
+}
+
+void TLabel::TextChanged()
+{
+    if (element_)
+        web::SetText(element_, caption_);
+    AdjustBounds();
+}
+
+void TLabel::FontChanged()
+{
+    ApplyFont();
+    AdjustBounds();
+}
+
+void TLabel::ColorChanged() { ApplyBackground(); }
+
+void TLabel::Loaded()
+{
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TLabel::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
+    else if (p.name == "Transparent") SetTransparent(platform::BoolValue(p, ctx));
+    else TGraphicControl::SetProperty(p, ctx);
+}
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+void TButton::ElementCreated() { web::SetText(element_, caption_); }
+
+void TButton::TextChanged()
+{
+    if (element_)
+        web::SetText(element_, caption_);
+}
+
+void TButton::PageEvent(int kind, int x, int y)
+{
+    // The page's button is pressed by the mouse, Space and Enter alike.
+    if (kind == peClick && Enabled())
+        Click();
+    else
+        TWinControl::PageEvent(kind == peClick ? 0 : kind, x, y);
+}
+
+void TButton::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
+{
+    if (p.name == "Default" || p.name == "Cancel") {
+        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " buttons are not supported");
+    } else {
+        TWinControl::SetProperty(p, ctx);
+    }
+}

@@ -1,0 +1,113 @@
+// The page side of the browser backend: the root element, the form boxes'
+// placement, the controls' events, the embedded fonts, the live region and
+// the sound. Runs before the program; the program starts once the fonts
+// are ready, so that labels measure their text in the right face.
+Module.kvEls = [document.getElementById('kv-page')];
+Module.kvTimers = {};
+Module.kvForms = [];
+
+Module.kvEvent = function (id, kind, x, y) {
+  if (!Module.kvEnded) Module._kv_page_event(id, kind, x | 0, y | 0);
+};
+
+Module.kvBind = function (e, id, kind) {
+  if (kind === 3) e.addEventListener('click', function () { Module.kvEvent(id, 1, 0, 0); });
+  if (kind === 4) e.addEventListener('input', function () { Module.kvEvent(id, 2, Number(e.value), 0); });
+  const at = function (ev) {
+    const r = e.getBoundingClientRect();
+    const sx = r.width ? e.offsetWidth / r.width : 1, sy = r.height ? e.offsetHeight / r.height : 1;
+    return [Math.floor((ev.clientX - r.left) * sx), Math.floor((ev.clientY - r.top) * sy)];
+  };
+  if (kind === 2) {
+    e.addEventListener('click', function () { Module.kvEvent(id, 1, 0, 0); });
+    e.addEventListener('mousemove', function (ev) { const p = at(ev); Module.kvEvent(id, 3, p[0], p[1]); });
+    e.addEventListener('mousedown', function (ev) { if (ev.button === 0) { const p = at(ev); Module.kvEvent(id, 4, p[0], p[1]); } });
+    e.addEventListener('mouseup', function (ev) { if (ev.button === 0) { const p = at(ev); Module.kvEvent(id, 5, p[0], p[1]); } });
+    e.addEventListener('mouseleave', function () { Module.kvEvent(id, 6, 0, 0); });
+    // A canvas made a button (role set by the accessibility layer) is
+    // pressed from the keyboard too.
+    e.addEventListener('keydown', function (ev) {
+      if ((ev.key === 'Enter' || ev.key === ' ') && e.getAttribute('role') === 'button') {
+        ev.preventDefault(); Module.kvEvent(id, 1, 0, 0);
+      }
+    });
+  }
+};
+
+// A form's box: centred in the page at its design size, scaled down (never
+// up) to fit the viewport, its proportions kept. 0 x 0: the whole page.
+Module.kvPlace = function (e, w, h) {
+  if (!w || !h) { e.style.left = '0'; e.style.top = '0'; e.style.width = '100%'; e.style.height = '100%'; e.kvSize = null; return; }
+  e.kvSize = [w, h];
+  if (Module.kvForms.indexOf(e) < 0) Module.kvForms.push(e);
+  const scale = Math.min(1, window.innerWidth / w, window.innerHeight / h);
+  e.style.width = w + 'px'; e.style.height = h + 'px';
+  e.style.transformOrigin = '0 0';
+  e.style.transform = 'scale(' + scale + ')';
+  e.style.left = Math.floor((window.innerWidth - w * scale) / 2) + 'px';
+  e.style.top = Math.floor((window.innerHeight - h * scale) / 2) + 'px';
+};
+window.addEventListener('resize', function () {
+  Module.kvForms.forEach(function (e) { if (e.kvSize) Module.kvPlace(e, e.kvSize[0], e.kvSize[1]); });
+});
+
+Module.kvAnnounce = function (message) {
+  const live = document.getElementById('kv-live');
+  // Emptied first, so the same words said twice are said twice.
+  live.textContent = '';
+  setTimeout(function () { live.textContent = message; }, 50);
+};
+
+Module.kvAudio = null;
+Module.kvSource = null;
+Module.kvPlay = function (samples, frames, channels, rate) {
+  Module.kvStopSound();
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContextClass) return;
+  if (!Module.kvAudio) Module.kvAudio = new AudioContextClass();
+  const ctx = Module.kvAudio;
+  const buffer = ctx.createBuffer(channels, frames, rate);
+  for (let c = 0; c < channels; c++) {
+    const out = buffer.getChannelData(c);
+    for (let i = 0; i < frames; i++) out[i] = samples[i * channels + c] / 32768;
+  }
+  const source = ctx.createBufferSource();
+  source.buffer = buffer;
+  source.connect(ctx.destination);
+  if (ctx.state === 'suspended') ctx.resume();
+  source.start();
+  Module.kvSource = source;
+};
+Module.kvStopSound = function () {
+  if (Module.kvSource) { try { Module.kvSource.stop(); } catch (e) {} Module.kvSource = null; }
+};
+
+Module.kvEnd = function () {
+  Module.kvEnded = true;
+  Object.keys(Module.kvTimers).forEach(function (id) { clearTimeout(Module.kvTimers[id]); });
+  Module.kvTimers = {};
+  Module.kvStopSound();
+  if (Module.kvAudio) { Module.kvAudio.close(); Module.kvAudio = null; }
+  const page = Module.kvEls[0];
+  while (page.firstChild) page.removeChild(page.firstChild);
+  document.getElementById('kv-live').textContent = '';
+};
+
+// The embedded faces under the names the forms use.
+// First in the list: the runtime runs its pre-run steps in reverse order,
+// and the embedded files must be in place before this one reads them.
+Module.preRun = Module.preRun || [];
+Module.preRun.unshift(function () {
+  addRunDependency('kv-fonts');
+  const faces = [
+    ['Kvarlet Sans', 'KvarletSans-Regular.ttf', 'normal'],
+    ['Kvarlet Sans', 'KvarletSans-Bold.ttf', 'bold'],
+  ];
+  Promise.all(faces.map(function (f) {
+    const bytes = FS.readFile('/res/fonts/' + f[1]);
+    const face = new FontFace(f[0], bytes, { weight: f[2] });
+    document.fonts.add(face);
+    return face.load();
+  })).catch(function (e) { console.warn('kvarlet: a font did not load: ' + e); })
+    .then(function () { removeRunDependency('kv-fonts'); });
+});

@@ -36,7 +36,7 @@ run: build
 # the failed ones are named at the end.
 test: deps-test
 	@failed=""; \
-	for suite in test-main test-core test-asan test-cross; do \
+	for suite in test-main test-core test-asan test-cross test-web; do \
 		echo "== make $$suite"; \
 		$(MAKE) $$suite || failed="$$failed $$suite"; \
 	done; \

@@ -87,6 +87,28 @@ pa_context* NewContextWithSmallPool(pa_mainloop_api* api)
     return context;
 }
 
+// Starts the loop's thread with a 1 MB stack instead of the default 8 MB
+// (ulimit -s): the thread only dispatches and copies samples, and under a
+// tight address-space limit (ulimit -v 120 MB) the 8 MB mapping failed and
+// the speaker stayed silent. libpulse takes no stack size, so the process's
+// default is lowered for this one thread's creation and restored; the GUI
+// thread is the only one that makes threads at that moment.
+int StartWithSmallStack(pa_threaded_mainloop* loop)
+{
+    pthread_attr_t saved;
+    if (pthread_getattr_default_np(&saved) != 0)
+        return pa_threaded_mainloop_start(loop);
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    const bool lowered = pthread_attr_setstacksize(&small, 1024 * 1024) == 0 && pthread_setattr_default_np(&small) == 0;
+    const int started = pa_threaded_mainloop_start(loop);
+    if (lowered)
+        pthread_setattr_default_np(&saved);
+    pthread_attr_destroy(&small);
+    pthread_attr_destroy(&saved);
+    return started;
+}
+
 class PulseOutput final : public platform::SoundOutput {
 public:
     PulseOutput() = default;
@@ -162,7 +184,7 @@ private:
         sigset_t all, previous;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &previous);
-        const int started = pa_threaded_mainloop_start(loop_);
+        const int started = StartWithSmallStack(loop_);
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (started < 0) {
             qCDebug(lcSound) << "cannot start the sound thread";

@@ -9,8 +9,10 @@ namespace core {
 namespace {
 
 // std::from_chars of a double. Where the standard library has none
-// (Emscripten's libc++), strtod, whose C library knows only the "C"
-// locale; it would also take hexadecimal, which from_chars does not.
+// (Emscripten's libc++), strtod: that C library (musl) keeps '.' as the
+// decimal point in every locale it accepts, so the user's locale cannot
+// change what it reads. It would also take hexadecimal, which from_chars
+// does not. Nowhere else is this branch compiled.
 std::from_chars_result DoubleFromChars(const char* first, const char* last, double& value)
 {
 #if defined(__cpp_lib_to_chars)

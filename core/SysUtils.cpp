@@ -16,8 +16,9 @@ namespace {
 
 // std::to_chars of a double with a precision. Where the standard library
 // has no floating-point to_chars (Emscripten's libc++), snprintf writes the
-// same text: the C library there knows only the "C" locale, so its decimal
-// point is always '.'.
+// same text: that C library (musl) keeps '.' as the decimal point in every
+// locale it accepts, so the user's locale cannot change it. Nowhere else is
+// this branch compiled.
 std::to_chars_result DoubleToChars(char* first, char* last, double value, std::chars_format format, int precision)
 {
 #if defined(__cpp_lib_to_chars)

@@ -40,6 +40,7 @@ void TApplication::Run()
         mainForm_->Show();
     // What the forms drew while they were made is shown now.
     FlushCanvasChanges();
+    web::MarkFirstFrame();
 }
 
 void TApplication::Terminate()

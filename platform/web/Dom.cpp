@@ -79,6 +79,7 @@ EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, 
 EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvEls[e], w, h); });
 EM_JS(void, kv_announce, (const char* m), { Module.kvAnnounce(UTF8ToString(m)); });
 EM_JS(void, kv_end_page, (), { Module.kvEnd(); });
+EM_JS(void, kv_mark_first_frame, (), { performance.mark('kvarlet-first-frame'); });
 EM_JS(double, kv_now, (), { return performance.now(); });
 EM_JS(void, kv_start_timeout, (int id, double ms), {
     Module.kvTimers[id] = setTimeout(function() { delete Module.kvTimers[id]; Module._kv_timer(id); }, ms);
@@ -125,6 +126,7 @@ int MeasureText(const String& text, const String& family, int pixelHeight, bool 
 void PlaceInPage(Element e, int width, int height) { kv_place_in_page(e, width, height); }
 void Announce(const String& message) { kv_announce(message.c_str()); }
 void EndPage() { kv_end_page(); }
+void MarkFirstFrame() { kv_mark_first_frame(); }
 double Now() { return kv_now(); }
 void StartTimeout(int id, double ms) { kv_start_timeout(id, ms); }
 void StopTimeout(int id) { kv_stop_timeout(id); }

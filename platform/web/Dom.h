@@ -42,6 +42,9 @@ int MeasureText(const String& text, const String& family, int pixelHeight, bool 
 void PlaceInPage(Element e, int width, int height);
 // Says a message through the page's live region.
 void Announce(const String& message);
+// Marks the moment the first frame is complete (performance mark
+// "kvarlet-first-frame"), for the benchmarks and the tests.
+void MarkFirstFrame();
 // Ends the page's program: timers and sound stop, the page stays black.
 void EndPage();
 

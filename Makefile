@@ -106,9 +106,14 @@ web:
 # The browser edition in headless Chromium and Firefox ESR (Debian's),
 # driven by puppeteer-core as pinned in tests/web/package-lock.json;
 # screenshots in $(WEB_BUILD)/shots.
-test-web: web
+# The desktop's trace of the same runs (kv_canvas_trace) is what the page's
+# strip, graphs and labels are compared with, tick by tick; the sound goes
+# to a private PulseAudio null sink.
+test-web: deps-test web
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
+	cmake --build $(BUILD) --target kv_canvas_trace -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund
-	node tests/web/run.mjs $(WEB_BUILD)/kvarlet.html $(WEB_BUILD)/shots
+	sh tests/web/run.sh $(WEB_BUILD)/kvarlet.html $(WEB_BUILD)/shots $(abspath $(BUILD))/tests/kv_canvas_trace
 
 # The libFuzzer targets over the core's parsers, built with clang, and the
 # core's tests under the same sanitizers; then each fuzzer runs FUZZ_SECONDS

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/Trace.h"
 
 #include <QAbstractEventDispatcher>
 #include <QBuffer>
@@ -393,4 +394,13 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const
     auto copy = std::make_unique<TJPEGImage>();
     copy->image_ = image_;
     return copy;
+}
+
+std::uint64_t platform::HashOf(const TBitmap& bitmap)
+{
+    const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    PixelHash hash;
+    for (int y = 0; y < image.height(); ++y)
+        hash.Add(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), image.width());
+    return hash.Value();
 }

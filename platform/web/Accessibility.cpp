@@ -37,6 +37,16 @@ public:
 
 } // namespace
 
+void DescribeForPage(TComponent* owner)
+{
+    // The desktop's screen reader asks for names when it needs them; the
+    // page's attributes must be set, so the names a form's code gave its
+    // controls after they were made are written once it is complete.
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TControl*>(owner->Components(i)))
+            Describe(c);
+}
+
 namespace platform {
 
 void InstallAccessibility()

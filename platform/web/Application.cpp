@@ -2,8 +2,12 @@
 
 #include "platform/Accessibility.h"
 #include "platform/MMSystem.h"
+#include "platform/Trace.h"
+
+#include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -31,7 +35,11 @@ void TApplication::Initialize()
 
 void TApplication::SetTitle(const String& title) { title_ = title; }
 
-void TApplication::FormCreated(TForm* form) { form->AfterConstruction(); }
+void TApplication::FormCreated(TForm* form)
+{
+    form->AfterConstruction();
+    DescribeForPage(form);
+}
 
 void TApplication::Run()
 {
@@ -83,4 +91,25 @@ void PostQuitMessage(int /*exitCode*/)
 {
     if (Application)
         Application->Terminate();
+}
+
+// The page's inspection entry (Module.kvTrace): the state of the named
+// controls, comma separated, as the desktop's trace tool writes it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kv_trace(const char* names)
+{
+    std::vector<String> list;
+    String name;
+    for (const char* c = names; c && *c; ++c) {
+        if (*c == ',') {
+            list.push_back(name);
+            name.clear();
+        } else {
+            name += *c;
+        }
+    }
+    if (!name.empty())
+        list.push_back(name);
+    static String line;
+    line = platform::TraceOf(Application, list);
+    return line.c_str();
 }

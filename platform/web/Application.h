@@ -58,4 +58,7 @@ private:
 
 extern TApplication* Application;
 
+// Gives the page the accessible names and roles of the controls a form owns.
+void DescribeForPage(TComponent* owner);
+
 int ProgramEntry();

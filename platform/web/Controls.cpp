@@ -338,7 +338,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kv_page_event(int element, int kind, int x,
         TControl* control = it->second;
         if (auto* windowed = dynamic_cast<TWinControl*>(control))
             InvokeHandler([&] { windowed->PageEvent(kind, x, y); });
-        else if (kind == peClick && control->Enabled())
+        else if ((kind == peClick || kind == peCanvasClick) && control->Enabled())
             control->Click();
     }
     FlushCanvasChanges();

@@ -163,4 +163,6 @@ private:
 };
 
 // Page event kinds, as Dom.cpp sends them.
-enum PageEventKind { peClick = 1, peInput = 2, peMouseMove = 3, peMouseDown = 4, peMouseUp = 5, peMouseLeave = 6, peFocus = 7 };
+enum PageEventKind { peClick = 1, peInput = 2, peMouseMove = 3, peMouseDown = 4, peMouseUp = 5, peMouseLeave = 6, peFocus = 7,
+                     // a canvas's click, after its press and release were sent
+                     peCanvasClick = 8 };

@@ -1,6 +1,5 @@
 #include "platform/CustomControl.h"
 
-#include <vector>
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { TabStop = false; }
 
@@ -51,15 +50,7 @@ void TCustomControl::Invalidate()
     // Painted whole each time: the control is small and repaints seldom.
     surface_.Resize(width_, height_, Parent() ? ToPixel(Parent()->Color()) : 0xFF000000u);
     Paint();
-    std::vector<std::uint8_t> rgba(surface_.pixels.size() * 4);
-    for (std::size_t i = 0; i < surface_.pixels.size(); ++i) {
-        const std::uint32_t p = surface_.pixels[i];
-        rgba[4 * i] = std::uint8_t(p >> 16);
-        rgba[4 * i + 1] = std::uint8_t(p >> 8);
-        rgba[4 * i + 2] = std::uint8_t(p);
-        rgba[4 * i + 3] = std::uint8_t(p >> 24);
-    }
-    web::PutPixels(element_, rgba.data(), width_, height_, 0, 0, width_, height_);
+    ShowOnCanvas(element_, surface_, TRect(0, 0, width_, height_));
 }
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track)

@@ -21,6 +21,13 @@ protected:
     virtual void SetAutoSize(bool value) { autoSize_ = value; }
     web::Kind ElementKind() const override { return web::Kind::Canvas; }
     void ElementCreated() override { Invalidate(); }
+    // Painted once its stored picture is read, as the desktop paints a
+    // control when it is first shown.
+    void Loaded() override
+    {
+        TWinControl::Loaded();
+        Invalidate();
+    }
     void BoundsChanged() override { Invalidate(); }
     bool autoSize_ = false;
 

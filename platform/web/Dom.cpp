@@ -63,13 +63,8 @@ EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step), {
     const el = Module.kvEls[e];
     el.min = String(min); el.max = String(max); el.step = String(step); el.value = String(value);
 });
-EM_JS(void, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch), {
-    const el = Module.kvEls[e];
-    if (el.width !== w || el.height !== h) { el.width = w; el.height = h; x = 0; y = 0; cw = w; ch = h; }
-    if (cw <= 0 || ch <= 0) return;
-    const data = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
-    const image = new ImageData(new Uint8ClampedArray(data), w, h);
-    el.getContext('2d').putImageData(image, 0, 0, x, y, cw, ch);
+EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch), {
+    return Module.kvCanvasPut(Module.kvEls[e], rgba, w, h, x, y, cw, ch);
 });
 EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, int italic), {
     const c = Module.kvMeasure || (Module.kvMeasure = document.createElement('canvas').getContext('2d'));
@@ -79,6 +74,7 @@ EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, 
 EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvEls[e], w, h); });
 EM_JS(void, kv_announce, (const char* m), { Module.kvAnnounce(UTF8ToString(m)); });
 EM_JS(void, kv_end_page, (), { Module.kvEnd(); });
+EM_JS(void, kv_tick_done, (), { if (Module.kvOnTick) Module.kvOnTick(); });
 EM_JS(void, kv_mark_first_frame, (), { performance.mark('kvarlet-first-frame'); });
 EM_JS(double, kv_now, (), { return performance.now(); });
 EM_JS(void, kv_start_timeout, (int id, double ms), {
@@ -115,9 +111,9 @@ void Blur(Element e) { kv_blur(e); }
 bool HasFocus(Element e) { return kv_has_focus(e) != 0; }
 void AppendAgain(Element e) { kv_append_again(e); }
 void SetRange(Element e, int min, int max, int value, int step) { kv_set_range(e, min, max, value, step); }
-void PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h)
+bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h)
 {
-    kv_put_pixels(e, rgba, width, height, x, y, w, h);
+    return kv_put_pixels(e, rgba, width, height, x, y, w, h) != 0;
 }
 int MeasureText(const String& text, const String& family, int pixelHeight, bool bold, bool italic)
 {
@@ -127,6 +123,7 @@ void PlaceInPage(Element e, int width, int height) { kv_place_in_page(e, width, 
 void Announce(const String& message) { kv_announce(message.c_str()); }
 void EndPage() { kv_end_page(); }
 void MarkFirstFrame() { kv_mark_first_frame(); }
+void TickDone() { kv_tick_done(); }
 double Now() { return kv_now(); }
 void StartTimeout(int id, double ms) { kv_start_timeout(id, ms); }
 void StopTimeout(int id) { kv_stop_timeout(id); }

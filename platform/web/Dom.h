@@ -34,8 +34,10 @@ bool HasFocus(Element e);
 void AppendAgain(Element e);
 // The range input's limits and value.
 void SetRange(Element e, int min, int max, int value, int step);
-// Puts width*height RGBA pixels on a canvas of that size.
-void PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// Puts the w*h RGBA pixels at `rgba` at (x, y) of a canvas of width*height
+// picture pixels (null rgba: an empty canvas). False when the canvas had
+// another size: it was resized and the whole picture must be put again.
+bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 // The advance of a text in a font, in CSS pixels.
 int MeasureText(const String& text, const String& family, int pixelHeight, bool bold, bool italic);
 // Centres a form's box in the page, scaled down to fit.
@@ -45,6 +47,9 @@ void Announce(const String& message);
 // Marks the moment the first frame is complete (performance mark
 // "kvarlet-first-frame"), for the benchmarks and the tests.
 void MarkFirstFrame();
+// Calls the page's Module.kvOnTick, when set, after a timer tick has been
+// handled and shown (the tests trace the program tick by tick with it).
+void TickDone();
 // Ends the page's program: timers and sound stop, the page stays black.
 void EndPage();
 

@@ -48,27 +48,23 @@ void TImage::Show(const TRect& area)
     if (!element_)
         return;
     const TGraphic* g = picture_.Graphic();
-    if (shown_.width != width_ || shown_.height != height_ || !g) {
-        shown_.Resize(width_, height_, 0);
-        if (!g) {
-            web::PutPixels(element_, nullptr, 0, 0, 0, 0, 0, 0);
-            return;
-        }
+    if (!g) {
+        shown_.Resize(0, 0, 0);
+        ShowOnCanvas(element_, shown_, area);
+        return;
     }
+    // A persistent canvas of the control's size is shown from its own
+    // pixels: each tick's few changed rows, not a copy of the whole.
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(g); bitmap && bitmap->Width() == width_ && bitmap->Height() == height_) {
+        shown_.Resize(0, 0, 0);
+        ShowOnCanvas(element_, bitmap->Image(), area);
+        return;
+    }
+    if (shown_.width != width_ || shown_.height != height_)
+        shown_.Resize(width_, height_, 0);
     std::fill(shown_.pixels.begin(), shown_.pixels.end(), 0u);
     g->Draw(shown_, 0, 0);
-    // The page's canvas takes bytes in R, G, B, A order.
-    std::vector<std::uint8_t> rgba(shown_.pixels.size() * 4);
-    for (std::size_t i = 0; i < shown_.pixels.size(); ++i) {
-        const std::uint32_t p = shown_.pixels[i];
-        rgba[4 * i] = std::uint8_t(p >> 16);
-        rgba[4 * i + 1] = std::uint8_t(p >> 8);
-        rgba[4 * i + 2] = std::uint8_t(p);
-        rgba[4 * i + 3] = std::uint8_t(p >> 24);
-    }
-    const int left = std::max(0, area.Left), top = std::max(0, area.Top);
-    web::PutPixels(element_, rgba.data(), width_, height_, left, top, std::min(width_, area.Right) - left,
-                   std::min(height_, area.Bottom) - top);
+    ShowOnCanvas(element_, shown_, area);
 }
 
 void TImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
@@ -192,6 +188,7 @@ void TTimer::Tick()
         return;
     DoNotify(OnTimer, this);
     FlushCanvasChanges();
+    web::TickDone();
     // The handler may have stopped the timer, or stopped and started it again.
     if (enabled_ && !scheduled_)
         Schedule();

@@ -1,5 +1,8 @@
 #include "platform/Graphics.h"
 
+#include "platform/Trace.h"
+#include "platform/web/Dom.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +76,40 @@ String ToCss(TColor color)
     for (int shift = 20; shift >= 0; shift -= 4)
         css += digits[(p >> shift) & 0xF];
     return css;
+}
+
+void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area)
+{
+    if (!element)
+        return;
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        web::PutPixels(element, nullptr, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    const auto put = [&](TRect r) {
+        r.Left = std::max(r.Left, 0);
+        r.Top = std::max(r.Top, 0);
+        r.Right = std::min(r.Right, pixels.width);
+        r.Bottom = std::min(r.Bottom, pixels.height);
+        const int w = std::max(0, r.Right - r.Left), h = std::max(0, r.Bottom - r.Top);
+        // The page's canvas takes bytes in R, G, B, A order.
+        static std::vector<std::uint8_t> rgba;
+        rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        std::uint8_t* out = rgba.data();
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            const std::uint32_t* row = pixels.Row(y);
+            for (int x = r.Left; x < r.Right; ++x, out += 4) {
+                const std::uint32_t p = row[x];
+                out[0] = std::uint8_t(p >> 16);
+                out[1] = std::uint8_t(p >> 8);
+                out[2] = std::uint8_t(p);
+                out[3] = std::uint8_t(p >> 24);
+            }
+        }
+        return web::PutPixels(element, rgba.data(), pixels.width, pixels.height, r.Left, r.Top, w, h);
+    };
+    if (!put(area))
+        put(TRect(0, 0, pixels.width, pixels.height));
 }
 
 // ---- raster ----------------------------------------------------------------
@@ -308,4 +345,13 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic)
         return;
     graphic->Draw(*p, x, y);
     Changed(TRect(x, y, x + graphic->Width(), y + graphic->Height()));
+}
+
+std::uint64_t platform::HashOf(const TBitmap& bitmap)
+{
+    const PixelBuffer& image = bitmap.Image();
+    PixelHash hash;
+    for (int y = 0; y < image.height; ++y)
+        hash.Add(image.Row(y), image.width);
+    return hash.Value();
 }

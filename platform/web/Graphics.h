@@ -130,6 +130,10 @@ private:
     PixelBuffer* pixels_ = nullptr;
 };
 
+// Shows `area` of the pixels on a canvas element of their size; only that
+// area's bytes cross to the page.
+void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area);
+
 // 0xFFRRGGBB of a TColor, system colours resolved to their classic values.
 std::uint32_t ToPixel(TColor color);
 // "#rrggbb" of a TColor.

@@ -6,6 +6,9 @@ Module.kvEls = [document.getElementById('kv-page')];
 Module.kvTimers = {};
 Module.kvForms = [];
 
+// The state of the named controls (see platform/Trace.h), for the tests.
+Module.kvTrace = function (names) { return Module.ccall('kv_trace', 'string', ['string'], [names.join(',')]); };
+
 Module.kvEvent = function (id, kind, x, y) {
   if (!Module.kvEnded) Module._kv_page_event(id, kind, x | 0, y | 0);
 };
@@ -19,7 +22,10 @@ Module.kvBind = function (e, id, kind) {
     return [Math.floor((ev.clientX - r.left) * sx), Math.floor((ev.clientY - r.top) * sy)];
   };
   if (kind === 2) {
-    e.addEventListener('click', function () { Module.kvEvent(id, 1, 0, 0); });
+    // A canvas sees the mouse's presses and releases themselves; its click
+    // event is the same press again, sent only to the windowless pictures,
+    // which have no press of their own.
+    e.addEventListener('click', function () { Module.kvEvent(id, 8, 0, 0); });
     e.addEventListener('mousemove', function (ev) { const p = at(ev); Module.kvEvent(id, 3, p[0], p[1]); });
     e.addEventListener('mousedown', function (ev) { if (ev.button === 0) { const p = at(ev); Module.kvEvent(id, 4, p[0], p[1]); } });
     e.addEventListener('mouseup', function (ev) { if (ev.button === 0) { const p = at(ev); Module.kvEvent(id, 5, p[0], p[1]); } });
@@ -36,6 +42,7 @@ Module.kvBind = function (e, id, kind) {
 
 // A form's box: centred in the page at its design size, scaled down (never
 // up) to fit the viewport, its proportions kept. 0 x 0: the whole page.
+Module.kvScale = 1;
 Module.kvPlace = function (e, w, h) {
   if (!w || !h) { e.style.left = '0'; e.style.top = '0'; e.style.width = '100%'; e.style.height = '100%'; e.kvSize = null; return; }
   e.kvSize = [w, h];
@@ -46,10 +53,81 @@ Module.kvPlace = function (e, w, h) {
   e.style.transform = 'scale(' + scale + ')';
   e.style.left = Math.floor((window.innerWidth - w * scale) / 2) + 'px';
   e.style.top = Math.floor((window.innerHeight - h * scale) / 2) + 'px';
+  Module.kvRescale(scale);
 };
 window.addEventListener('resize', function () {
   Module.kvForms.forEach(function (e) { if (e.kvSize) Module.kvPlace(e, e.kvSize[0], e.kvSize[1]); });
 });
+// A zoom or a move to another monitor changes devicePixelRatio, not always
+// with a resize.
+(function watchDensity() {
+  const query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+  const changed = function () {
+    query.removeEventListener('change', changed);
+    Module.kvRescale(Module.kvFit || 1);
+    watchDensity();
+  };
+  query.addEventListener('change', changed);
+})();
+
+// Canvases: the program's pictures are kept at their own pixels in a
+// canvas off the page, and each visible canvas is backed by as many device
+// pixels as it covers, the picture's pixels scaled up whole, never blurred,
+// as the desktop scales them at 2x.
+Module.kvCanvases = new Set();
+Module.kvDeviceScale = function () { return (Module.kvFit || 1) * (window.devicePixelRatio || 1); };
+Module.kvRescale = function (fit) {
+  const old = Module.kvDeviceScale();
+  Module.kvFit = fit;
+  if (old === Module.kvDeviceScale()) return;
+  Module.kvCanvases.forEach(function (el) {
+    if (!el.isConnected) { Module.kvCanvases.delete(el); return; }
+    Module.kvCanvasShow(el, 0, 0, el.kvSrc.width, el.kvSrc.height);
+  });
+};
+Module.kvCanvasShow = function (el, x, y, w, h) {
+  const src = el.kvSrc, k = Module.kvDeviceScale();
+  const bw = Math.max(1, Math.round(src.width * k)), bh = Math.max(1, Math.round(src.height * k));
+  let whole = false;
+  if (el.width !== bw || el.height !== bh) { el.width = bw; el.height = bh; whole = true; }
+  const ctx = el.getContext('2d');
+  ctx.imageSmoothingEnabled = false;
+  const sx = bw / src.width, sy = bh / src.height;
+  ctx.save();
+  if (!whole) {
+    // The changed picture pixels' device pixels, rounded outwards; the
+    // whole picture drawn through that clip samples as a whole redraw does.
+    const x0 = Math.floor(x * sx), y0 = Math.floor(y * sy);
+    ctx.beginPath();
+    ctx.rect(x0, y0, Math.ceil((x + w) * sx) - x0, Math.ceil((y + h) * sy) - y0);
+    ctx.clip();
+  }
+  ctx.clearRect(0, 0, bw, bh);
+  ctx.drawImage(src, 0, 0, src.width, src.height, 0, 0, bw, bh);
+  ctx.restore();
+};
+// 1 when the rectangle was put; 0 when the canvas took a new size and the
+// whole picture has to come again.
+Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch) {
+  if (!rgba || !w || !h) {
+    Module.kvCanvases.delete(el);
+    el.kvSrc = null; el.width = 0; el.height = 0;
+    return 1;
+  }
+  let src = el.kvSrc;
+  if (!src || src.width !== w || src.height !== h) {
+    src = el.kvSrc = document.createElement('canvas');
+    src.width = w; src.height = h;
+    Module.kvCanvases.add(el);
+    if (x !== 0 || y !== 0 || cw !== w || ch !== h) return 0;
+  }
+  if (cw > 0 && ch > 0) {
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, cw * ch * 4).slice();
+    src.getContext('2d').putImageData(new ImageData(bytes, cw, ch), x, y);
+    Module.kvCanvasShow(el, x, y, cw, ch);
+  }
+  return 1;
+};
 
 Module.kvAnnounce = function (message) {
   const live = document.getElementById('kv-live');

@@ -1,80 +1,382 @@
-// Opens the browser edition from file:// in headless Chromium (and Firefox
-// ESR where puppeteer can drive it) and checks: no console error, no
-// network request, the first frame's labels, a keyboard-driven start with
-// the velocity label running, and screenshots at a desktop and a phone size.
+// The browser edition in headless Chromium and Firefox ESR (Debian's), from
+// file://, driven by the keyboard and the mouse as a pupil drives it:
+//   - no console error, no network request; lang, title, the focus at start;
+//   - whole runs tick by tick against the desktop's trace of the same runs
+//     (kv_canvas_trace on Qt's offscreen platform): the strip's and the
+//     graphs' pixels, the boat's place and the labels, byte for byte;
+//     pause, continue, the end, Znovu;
+//   - the speaker: its hover pictures, the commentary reaching the audio
+//     graph's output, a second click stopping it;
+//   - what a screen reader is given: names, values with units, the
+//     announcements, and axe-core's rules;
+//   - densities 1, 1.5 and 2 and four viewports: nothing cut off, canvases
+//     backed by the device pixels they cover (screenshots in OUTDIR);
+//   - the close icon ends the program; a reload starts it again.
 //
-//   node run.mjs PAGE.html OUTDIR
+//   node run.mjs PAGE.html OUTDIR KV_CANVAS_TRACE
 import puppeteer from 'puppeteer-core';
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [page_, outDir = 'web-shots'] = process.argv.slice(2);
-const url = pathToFileURL(path.resolve(page_)).href;
+const [pageFile, outDir = 'web-shots', traceTool] = process.argv.slice(2);
+if (!pageFile || !traceTool) {
+  console.error('usage: node run.mjs PAGE.html OUTDIR KV_CANVAS_TRACE');
+  process.exit(2);
+}
+const url = pathToFileURL(path.resolve(pageFile)).href;
 fs.mkdirSync(outDir, { recursive: true });
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+// The commentary's length, read from the recording's RIFF header.
+const commentarySeconds = (() => {
+  const wav = fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url));
+  let rate = 0, frameBytes = 0, data = 0;
+  for (let at = 12; at + 8 <= wav.length; ) {
+    const id = wav.toString('latin1', at, at + 4), size = wav.readUInt32LE(at + 4);
+    if (id === 'fmt ') { rate = wav.readUInt32LE(at + 12); frameBytes = wav.readUInt16LE(at + 20); }
+    if (id === 'data') data = Math.min(size, wav.length - at - 8);
+    at += 8 + size + (size & 1);
+  }
+  return data / frameBytes / rate;
+})();
+const only = process.env.KV_BROWSERS ? process.env.KV_BROWSERS.split(',') : null;
 
+// Chromium refuses to start as root without this; users' browsers keep it.
+const rootArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const browsers = [
   { name: 'chromium', launch: () => puppeteer.launch({
       executablePath: '/usr/bin/chromium', browser: 'chrome', headless: true,
       userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-chromium-')),
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      args: ['--headless', ...rootArgs, '--disable-gpu', '--disable-quic', '--no-first-run',
              '--disable-background-networking', '--disable-component-update', '--disable-sync',
-             '--autoplay-policy=no-user-gesture-required'] }) },
+             // The renderer of a page in the background is not slowed down.
+             '--disable-background-timer-throttling', '--disable-renderer-backgrounding'] }) },
   { name: 'firefox', launch: () => puppeteer.launch({
       executablePath: '/usr/bin/firefox-esr', browser: 'firefox', product: 'firefox', protocol: 'webDriverBiDi', headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-firefox-')) }) },
-];
+      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-firefox-')),
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 } }) },
+].filter((b) => !only || only.includes(b.name));
 
 const failures = [];
-const check = (ok, what) => { if (!ok) failures.push(what); console.log((ok ? 'ok   ' : 'FAIL ') + what); };
+const check = (ok, what, detail = '') => {
+  if (!ok) failures.push(what);
+  console.log((ok ? 'ok   ' : 'FAIL ') + what + (ok || !detail ? '' : `\n       ${detail}`));
+  return ok;
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The visible texts of the program's labels, by position.
-const labelTexts = (p) => p.evaluate(() => [...document.querySelectorAll('#kv-page div')]
-  .filter((d) => d.childElementCount === 0 && d.textContent && d.offsetParent !== null)
-  .map((d) => d.textContent));
+// ---- the desktop's trace ---------------------------------------------------
+
+const traced = ['imgPaint', 'imgV', 'imgS', 'imgLod', 'lblVakt', 'lblV', 'lblA', 'btnPauza'];
+function desktopTrace(v0, a, speed) {
+  const out = execFileSync(traceTool, [String(v0), String(a), String(speed)],
+    { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 1 << 28 }).toString();
+  const run = { ticks: [] };
+  for (const line of out.split('\n')) {
+    const m = /^(start|set|started|reset|tick \d+) (.*)$/.exec(line);
+    if (!m) continue;
+    if (m[1].startsWith('tick')) run.ticks.push(m[2]); else run[m[1]] = m[2];
+  }
+  return run;
+}
+// The first difference of two traces, for the failure's message.
+function firstDifference(web, desk) {
+  for (let i = 0; i < Math.max(web.length, desk.length); i++) {
+    if (web[i] !== desk[i]) {
+      const w = (web[i] || '(none)').split(' '), d = (desk[i] || '(none)').split(' ');
+      const parts = d.map((x, k) => (x === w[k] ? null : `${x} ≠ ${w[k]}`)).filter(Boolean);
+      return `tick ${i} of ${desk.length} (web ${web.length}): ${parts.join('; ') || 'ticks missing'}`;
+    }
+  }
+  return '';
+}
+
+// ---- the page ---------------------------------------------------------------
+
+const trace = (p) => p.evaluate((n) => Module.kvTrace(n), traced);
+const byName = (p, name) => p.evaluateHandle((n) => [...document.querySelectorAll('#kv-page *')]
+  .find((e) => e.getAttribute('aria-label') === n || (e.tagName === 'BUTTON' && e.textContent === n)), name);
+const button = (p, caption) => p.evaluateHandle((c) => [...document.querySelectorAll('button')].find((b) => b.textContent === c), caption);
+const focusedName = (p) => p.evaluate(() => {
+  const e = document.activeElement;
+  return e ? (e.getAttribute('aria-label') || e.textContent || e.tagName) : null;
+});
+const announced = (p) => p.evaluate(() => document.getElementById('kv-live').textContent);
+const startEnabled = (p) => p.evaluate(() => {
+  const b = [...document.querySelectorAll('button')].find((x) => x.textContent === 'Start');
+  return !!b && !b.disabled;
+});
+
+// A slider to a position from the keyboard alone: Home, then steps right.
+async function setSlider(p, name, position) {
+  const s = await byName(p, name);
+  await s.focus();
+  await p.keyboard.press('Home');
+  const min = await s.evaluate((e) => Number(e.min));
+  for (let i = min; i < position; i++) await p.keyboard.press('ArrowRight');
+  return s.evaluate((e) => Number(e.value));
+}
+
+async function open(browser, width = 1920, height = 1080, scale = 1) {
+  const p = await browser.newPage();
+  p.kvErrors = [];
+  p.kvRequests = [];
+  p.on('console', (m) => { if (m.type() === 'error') p.kvErrors.push(m.text()); });
+  p.on('pageerror', (e) => p.kvErrors.push(String(e)));
+  p.on('request', (r) => { if (!/^(file|data|blob):/.test(r.url())) p.kvRequests.push(r.url()); });
+  // A tap on the audio graph's output: every source the page plays also
+  // feeds an analyser, read by the test.
+  await p.evaluateOnNewDocument(() => {
+    const Context = window.AudioContext;
+    if (!Context) return;
+    window.kvTap = { sources: 0, ended: 0, peak: 0 };
+    const create = Context.prototype.createBufferSource;
+    Context.prototype.createBufferSource = function () {
+      const source = create.call(this);
+      const ctx = this;
+      if (!ctx.kvAnalyser) {
+        ctx.kvAnalyser = ctx.createAnalyser();
+        ctx.kvAnalyser.fftSize = 2048;
+        const silent = ctx.createGain();
+        silent.gain.value = 0;
+        ctx.kvAnalyser.connect(silent).connect(ctx.destination);
+        window.kvTap.analyser = ctx.kvAnalyser;
+      }
+      source.connect(ctx.kvAnalyser);
+      window.kvTap.sources++;
+      window.kvTap.duration = 0;
+      source.addEventListener('ended', () => { window.kvTap.ended++; });
+      const start = source.start;
+      source.start = function (...args) {
+        window.kvTap.duration = source.buffer ? source.buffer.duration : 0;
+        return start.apply(source, args);
+      };
+      return source;
+    };
+    window.kvTap.level = () => {
+      const a = window.kvTap.analyser;
+      if (!a) return 0;
+      const data = new Float32Array(a.fftSize);
+      a.getFloatTimeDomainData(data);
+      return data.reduce((m, x) => Math.max(m, Math.abs(x)), 0);
+    };
+  });
+  await p.setViewport({ width, height, deviceScaleFactor: scale });
+  await p.goto(url, { waitUntil: 'load' });
+  await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 30000 });
+  return p;
+}
+
+// One whole run from the keyboard, traced at every tick; Pauza pressed once
+// after `pauseAt` ticks (if given), continued after a while.
+async function keyboardRun(p, b, v0, a, speed, pauseAt) {
+  const desk = desktopTrace(v0, a, speed);
+  const label = `${b}: run v0=${v0} a=${a} speed ${speed}`;
+  await setSlider(p, 'Rychlost v0', v0);
+  await setSlider(p, 'Zrychlení a', a);
+  await setSlider(p, 'Rychlost animace', speed);
+  const words = await p.evaluate(() => ['Rychlost v0', 'Zrychlení a', 'Rychlost animace']
+    .map((n) => document.querySelector(`[aria-label="${n}"]`).getAttribute('aria-valuetext')));
+  const speeds = ['pomalá', 'střední', 'rychlá'];
+  check(words.join('|') === `${v0} km/h|${a} km/h²|${speeds[speed]}`, `${label}: the sliders' values said in their units`, words.join('|'));
+  check(await trace(p) === desk.set, `${label}: the sliders' labels as on the desktop`, firstDifference([await trace(p)], [desk.set]));
+  await p.evaluate((n) => { window.kvTicks = []; Module.kvOnTick = () => window.kvTicks.push(Module.kvTrace(n)); }, traced);
+  await (await button(p, 'Start')).focus();
+  await p.keyboard.press('Enter');
+  check(await trace(p) === desk.started, `${label}: Start readies the graphs and clears the strip`,
+    firstDifference([await trace(p)], [desk.started]));
+  if (pauseAt !== undefined) {
+    await p.waitForFunction((n) => window.kvTicks.length >= n, { timeout: 30000 }, pauseAt);
+    check(await focusedName(p) === 'Pauza', `${label}: the focus on Pauza while it runs`);
+    await p.keyboard.press(' ');
+    await p.waitForFunction(() => Module.kvTrace(['btnPauza']).includes('Pokračovat'), { timeout: 5000 });
+    const held = await p.evaluate(() => window.kvTicks.length);
+    const still = await trace(p);
+    await sleep(400);
+    const velocity = still.match(/lblVakt@[^']*'([^']*)'/)[1];
+    check(await p.evaluate(() => window.kvTicks.length) === held && await trace(p) === still,
+      `${label}: paused, nothing moves`);
+    check(await announced(p) === `Pokračovat, Okamžitá rychlost ${velocity}`,
+      `${label}: the pause is said with the velocity`, await announced(p));
+    await p.keyboard.press(' ');
+    await p.waitForFunction((n) => window.kvTicks.length > n, { timeout: 5000 }, held);
+    const said = `Pauza, Okamžitá rychlost ${velocity}`;
+    await p.waitForFunction((m) => document.getElementById('kv-live').textContent === m, { timeout: 2000 }, said).catch(() => {});
+    check(await announced(p) === said, `${label}: so is the continue`, await announced(p));
+  }
+  await p.waitForFunction(() => [...document.querySelectorAll('button')].find((x) => x.textContent === 'Start' && !x.disabled),
+    { timeout: 120000 });
+  const web = await p.evaluate(() => { Module.kvOnTick = null; return window.kvTicks; });
+  check(web.length === desk.ticks.length && web.every((t, i) => t === desk.ticks[i]),
+    `${label}: ${desk.ticks.length} ticks, the strip, graphs, boat and labels as the desktop's at every tick`,
+    firstDifference(web, desk.ticks));
+  check(await focusedName(p) === 'Start', `${label}: at the end the focus is on Start`, await focusedName(p));
+  await sleep(150);
+  const final = desk.ticks[desk.ticks.length - 1].match(/lblVakt@[^']*'([^']*)'/)[1];
+  check(await announced(p) === `Okamžitá rychlost ${final}`, `${label}: the final velocity is said`, await announced(p));
+  await (await button(p, 'Znovu')).focus();
+  await p.keyboard.press('Enter');
+  check(await trace(p) === desk.reset, `${label}: Znovu as on the desktop`, firstDifference([await trace(p)], [desk.reset]));
+}
+
+async function speaker(p, b) {
+  const speakerEl = await byName(p, 'Přehrát komentář');
+  const redness = () => speakerEl.evaluate((e) => {
+    const src = e.kvSrc;
+    if (!src) return -1;
+    const d = src.getContext('2d').getImageData(0, 0, src.width, src.height).data;
+    let red = 0, dark = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 90) red++;
+      if (d[i] < 60 && d[i + 1] < 60 && d[i + 2] < 60) dark++;
+    }
+    return red / Math.max(1, red + dark);
+  });
+  const box = await speakerEl.boundingBox();
+  const off = await redness();
+  check(off >= 0 && off < 0.1, `${b}: the speaker shows its black picture`, `red share ${off}`);
+  await p.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(100);
+  const on = await redness();
+  check(on > 0.5, `${b}: under the pointer the speaker turns red`, `red share ${on}`);
+  await p.mouse.move(5, 5);
+  await sleep(100);
+  check(await redness() < 0.1, `${b}: and black again when the pointer leaves`);
+  await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  let level = 0;
+  for (let i = 0; i < 40 && level < 0.01; i++) {
+    await sleep(100);
+    level = await p.evaluate(() => window.kvTap.level());
+  }
+  const tap = await p.evaluate(() => ({ sources: window.kvTap.sources, duration: window.kvTap.duration }));
+  check(level >= 0.01 && tap.sources === 1, `${b}: a click plays the commentary into the audio output`,
+    `peak ${level}, sources ${tap.sources}`);
+  check(Math.abs(tap.duration - commentarySeconds) < 0.01, `${b}: the whole commentary (${tap.duration.toFixed(2)} s)`,
+    `the recording has ${commentarySeconds.toFixed(2)} s`);
+  // A click while it plays stops it and starts it again from the beginning.
+  await sleep(500);
+  await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await p.waitForFunction(() => window.kvTap.ended >= 1 && window.kvTap.sources === 2, { timeout: 5000 }).catch(() => {});
+  const again = await p.evaluate(() => ({ ended: window.kvTap.ended, sources: window.kvTap.sources, level: window.kvTap.level() }));
+  check(again.ended === 1 && again.sources === 2, `${b}: a second click stops it and plays it from the start`, JSON.stringify(again));
+  // From the keyboard too: the speaker is a button in the tab order.
+  await speakerEl.focus();
+  await p.keyboard.press('Enter');
+  let keyed = 0;
+  await p.waitForFunction(() => window.kvTap.sources === 3, { timeout: 5000 }).catch(() => {});
+  for (let i = 0; i < 40 && keyed < 0.01; i++) {
+    await sleep(100);
+    keyed = await p.evaluate(() => window.kvTap.level());
+  }
+  check(keyed >= 0.01 && await p.evaluate(() => window.kvTap.sources) === 3, `${b}: Enter on the speaker plays it too`);
+}
+
+async function screenReader(p, b) {
+  const attrs = await p.evaluate(() => [...document.querySelectorAll('[aria-label]')].map((e) => ({
+    name: e.getAttribute('aria-label'), role: e.getAttribute('role') || e.tagName.toLowerCase(),
+    value: e.getAttribute('aria-valuetext') })));
+  const find = (n) => attrs.find((x) => x.name === n) || {};
+  check(find('Rychlost v0').value === '0 km/h' && find('Zrychlení a').value === '0 km/h²'
+    && find('Rychlost animace').value === 'střední', `${b}: sliders named, their values with units`, JSON.stringify(attrs.slice(0, 3)));
+  check(find('Přehrát komentář').role === 'button' && find('Zavřít').role === 'button',
+    `${b}: the speaker and the close icon are buttons`);
+  check(['Loď', 'Graf rychlosti v čase', 'Graf dráhy v čase', 'Kvarlet'].every((n) => find(n).role === 'img'),
+    `${b}: the pictures are named`);
+  if (b === 'chromium') {
+    const tree = await p.accessibility.snapshot();
+    const nodes = [];
+    const walk = (n) => { nodes.push(n); (n.children || []).forEach(walk); };
+    walk(tree);
+    // (Chromium's protocol reports a native slider's number as its value
+    // text; the words reach the platform's screen reader from aria-valuetext.)
+    check(['Rychlost v0', 'Zrychlení a', 'Rychlost animace'].every((name) => nodes.some((n) => n.role === 'slider' && n.name === name)),
+      `${b}: the browser's accessibility tree has the three sliders by name`);
+    check(nodes.some((n) => n.role === 'button' && n.name === 'Start'), `${b}: and Start as a button`);
+  }
+  await p.addScriptTag({ content: axeSource });
+  const result = await p.evaluate(async () => {
+    const r = await window.axe.run(document, { resultTypes: ['violations'] });
+    return r.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')})`);
+  });
+  check(result.length === 0, `${b}: axe-core finds no violation`, result.join('; '));
+}
+
+async function views(browser, b) {
+  for (const [w, h] of [[1920, 1080], [1366, 768], [800, 600], [390, 844]]) {
+    for (const scale of [1, 1.5, 2]) {
+      if (b === 'firefox' && scale !== 1 && w !== 1366) continue;
+      const p = await open(browser, w, h, scale);
+      try {
+        const got = await p.evaluate(() => {
+          const box = [...document.querySelectorAll('#kv-page *')].find((e) => e.kvSize);
+          const r = box.getBoundingClientRect();
+          const k = (Module.kvFit || 1) * devicePixelRatio;
+          const canvases = [...document.querySelectorAll('canvas')].filter((c) => c.kvSrc && c.offsetParent !== null);
+          const backed = canvases.every((c) => c.width === Math.max(1, Math.round(c.kvSrc.width * k)));
+          return { r: [r.left, r.top, r.right, r.bottom], vw: innerWidth, vh: innerHeight, dpr: devicePixelRatio,
+            backed, n: canvases.length, ratio: r.width / r.height };
+        });
+        const [l, t, r, bt] = got.r;
+        const inside = l >= -0.5 && t >= -0.5 && r <= got.vw + 0.5 && bt <= got.vh + 0.5;
+        check(inside && Math.abs(got.ratio - 800 / 600) < 0.01 && got.dpr === scale,
+          `${b} ${w}x${h}@${scale}: the whole window in view, 4:3`, JSON.stringify(got));
+        check(got.backed && got.n >= 5, `${b} ${w}x${h}@${scale}: ${got.n} canvases backed at the device's pixels`);
+        await p.screenshot({ path: path.join(outDir, `${b}-${w}x${h}@${scale}.png`) });
+      } finally {
+        await p.close();
+      }
+    }
+  }
+}
 
 for (const b of browsers) {
   const browser = await b.launch();
   try {
-    const p = await browser.newPage();
-    const errors = [];
-    const requests = [];
-    p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    p.on('pageerror', (e) => errors.push(String(e)));
-    p.on('request', (r) => { if (!r.url().startsWith('file:') && !r.url().startsWith('data:')) requests.push(r.url()); });
-    await p.setViewport({ width: 1920, height: 1080 });
-    await p.goto(url, { waitUntil: 'load' });
-    await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 20000 });
-    const first = await labelTexts(p);
-    check(first.includes('Rychlost animace') && first.includes('0 km/h'), `${b.name}: first frame's labels (${first.slice(0, 6).join(' | ')})`);
+    const p = await open(browser);
     check(await p.evaluate(() => document.documentElement.lang === 'cs' && document.title === 'Kvarlet'), `${b.name}: lang cs, title Kvarlet`);
-    await p.screenshot({ path: path.join(outDir, `${b.name}-1920x1080.png`) });
-
-    // The keyboard alone: the acceleration slider up, then Start.
-    const focused = () => p.evaluate(() => document.activeElement && (document.activeElement.textContent || document.activeElement.type));
-    const slider = await p.$$('input[type=range]');
-    await slider[1].focus();
-    for (let i = 0; i < 5; i++) await p.keyboard.press('ArrowRight');
-    const buttons = await p.$$('button');
-    let startButton = null;
-    for (const x of buttons) if ((await x.evaluate((n) => n.textContent)) === 'Start') startButton = x;
-    await startButton.focus();
+    check(await focusedName(p) === 'Rychlost v0', `${b.name}: the focus starts on the first slider`, await focusedName(p));
+    const desk = desktopTrace(20, -10, 2);
+    check(await trace(p) === desk.start, `${b.name}: the first frame's canvases and labels as the desktop's`,
+      firstDifference([await trace(p)], [desk.start]));
+    await screenReader(p, b.name);
+    await keyboardRun(p, b.name, 20, -10, 2);
+    await keyboardRun(p, b.name, -15, 7, 1, 40);
+    await keyboardRun(p, b.name, 20, 20, 2);
+    await p.screenshot({ path: path.join(outDir, `${b.name}-after-runs.png`) });
+    await speaker(p, b.name);
+    // The close icon: timers and sound stop, the page stays black.
+    await p.evaluate(() => { window.kvAfterEnd = 0; Module.kvOnTick = () => window.kvAfterEnd++; });
+    await setSlider(p, 'Rychlost animace', 0);
+    const speakerBox = await (await byName(p, 'Přehrát komentář')).boundingBox();
+    await p.mouse.click(speakerBox.x + 15, speakerBox.y + 15);
+    await (await button(p, 'Start')).focus();
     await p.keyboard.press('Enter');
-    await new Promise((r) => setTimeout(r, 1500));
-    const running = await labelTexts(p);
-    const velocity = running.find((t) => / km\/h$/.test(t) && t !== '0 km/h' && !t.startsWith('?'));
-    check(!!velocity, `${b.name}: the run shows a velocity (${velocity}), focus on ${await focused()}`);
-    await p.screenshot({ path: path.join(outDir, `${b.name}-1920x1080-run.png`) });
-    await p.setViewport({ width: 390, height: 844 });
-    await new Promise((r) => setTimeout(r, 300));
-    await p.screenshot({ path: path.join(outDir, `${b.name}-390x844.png`) });
-    check(errors.length === 0, `${b.name}: no console error ${errors.join('; ')}`);
-    check(requests.length === 0, `${b.name}: no network request ${requests.join(' ')}`);
+    await sleep(200);
+    const close = await byName(p, 'Zavřít');
+    await close.click();
+    await sleep(50);
+    const ticksAtEnd = await p.evaluate(() => window.kvAfterEnd);
+    await sleep(500);
+    const ended = await p.evaluate(() => ({ children: document.getElementById('kv-page').childElementCount,
+      background: getComputedStyle(document.body).backgroundColor, ticks: window.kvAfterEnd,
+      sound: Module.kvAudio === null && Module.kvSource === null && window.kvTap.analyser.context.state === 'closed' }));
+    check(ended.children === 0 && ended.background === 'rgb(0, 0, 0)' && ended.ticks === ticksAtEnd && ticksAtEnd > 0 && ended.sound,
+      `${b.name}: the close icon ends the program: timer and sound stop, the page black`, JSON.stringify(ended));
+    check(p.kvErrors.length === 0, `${b.name}: no console error`, p.kvErrors.join('; '));
+    check(p.kvRequests.length === 0, `${b.name}: no network request`, p.kvRequests.join(' '));
+    await p.reload({ waitUntil: 'load' });
+    await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 30000 });
+    check(await trace(p) === desk.start, `${b.name}: a reload starts again`);
+    await p.close();
+    await views(browser, b.name);
   } catch (e) {
     check(false, `${b.name}: ${e.message.split('\n')[0]}`);
   } finally {
     await browser.close();
   }
 }
+console.log(failures.length ? `${failures.length} failed` : 'every check passed');
 process.exit(failures.length ? 1 : 0);

@@ -1,0 +1,15 @@
+#!/bin/sh
+# The browser tests, with a private PulseAudio null sink as the sound
+# output: a browser with no sound server never runs its audio graph
+# (Firefox keeps an AudioContext suspended), and CI has none.
+#
+#   tests/web/run.sh PAGE.html OUTDIR KV_CANVAS_TRACE
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+pulse=$(mktemp -d "${TMPDIR:-/tmp}/kv-web-pulse.XXXXXX")
+trap 'sh "$here/../e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; rm -rf "$pulse"' EXIT INT TERM
+eval "export $(sh "$here/../e2e/pulse_null_sink.sh" start "$pulse")"
+# The browsers' own files stay in the test's folder, not in root's home.
+export XDG_RUNTIME_DIR="$pulse/xdg"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+node "$here/run.mjs" "$@"

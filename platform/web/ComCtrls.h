@@ -18,7 +18,11 @@ public:
     void SetMin(int v);
     void SetMax(int v);
     void SetPosition(int v);
-    void SetFrequency(int v) { frequency_ = v; }
+    void SetFrequency(int v)
+    {
+        frequency_ = v;
+        ApplyRange();
+    }
     void SetPageSize(int v) { pageSize_ = v; }
     void SetLineSize(int v) { lineSize_ = v; }
 

@@ -27,6 +27,8 @@ EM_JS(int, kv_create, (int kind, int parent), {
 EM_JS(void, kv_destroy, (int e), {
     const el = Module.kvEls[e];
     if (el) { el.remove(); Module.kvEls[e] = null; }
+    const ticks = document.getElementById('kv-ticks-' + e);
+    if (ticks) ticks.remove();
 });
 EM_JS(void, kv_set_bounds, (int e, int l, int t, int w, int h), {
     const s = Module.kvEls[e].style;
@@ -59,9 +61,21 @@ EM_JS(void, kv_focus, (int e), { Module.kvEls[e].focus({preventScroll: true}); }
 EM_JS(void, kv_blur, (int e), { Module.kvEls[e].blur(); });
 EM_JS(int, kv_has_focus, (int e), { return document.activeElement === Module.kvEls[e] ? 1 : 0; });
 EM_JS(void, kv_append_again, (int e), { const el = Module.kvEls[e]; el.parentNode.appendChild(el); });
-EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step), {
+EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step, int frequency), {
     const el = Module.kvEls[e];
     el.min = String(min); el.max = String(max); el.step = String(step); el.value = String(value);
+    // The tick marks below the slider, every `frequency` positions, as the
+    // desktop draws them.
+    const id = 'kv-ticks-' + e;
+    let list = document.getElementById(id);
+    if (!list) { list = document.createElement('datalist'); list.id = id; document.body.appendChild(list); el.setAttribute('list', id); }
+    const marks = [];
+    for (let v = min; frequency > 0 && v <= max; v += frequency) marks.push(v);
+    if (marks[marks.length - 1] !== max) marks.push(max);
+    if (list.kvMarks !== marks.join()) {
+      list.kvMarks = marks.join();
+      list.replaceChildren(...marks.map(function (v) { const o = document.createElement('option'); o.value = String(v); return o; }));
+    }
 });
 EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch), {
     return Module.kvCanvasPut(Module.kvEls[e], rgba, w, h, x, y, cw, ch);
@@ -110,7 +124,10 @@ void Focus(Element e) { kv_focus(e); }
 void Blur(Element e) { kv_blur(e); }
 bool HasFocus(Element e) { return kv_has_focus(e) != 0; }
 void AppendAgain(Element e) { kv_append_again(e); }
-void SetRange(Element e, int min, int max, int value, int step) { kv_set_range(e, min, max, value, step); }
+void SetRange(Element e, int min, int max, int value, int step, int frequency)
+{
+    kv_set_range(e, min, max, value, step, frequency);
+}
 bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h)
 {
     return kv_put_pixels(e, rgba, width, height, x, y, w, h) != 0;

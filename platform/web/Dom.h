@@ -32,8 +32,8 @@ void Blur(Element e);
 bool HasFocus(Element e);
 // Moves the element to the end of its parent (the keyboard's order).
 void AppendAgain(Element e);
-// The range input's limits and value.
-void SetRange(Element e, int min, int max, int value, int step);
+// The range input's limits, value, step and tick marks.
+void SetRange(Element e, int min, int max, int value, int step, int frequency);
 // Puts the w*h RGBA pixels at `rgba` at (x, y) of a canvas of width*height
 // picture pixels (null rgba: an empty canvas). False when the canvas had
 // another size: it was resized and the whole picture must be put again.

@@ -49,6 +49,9 @@ Module.kvPlace = function (e, w, h) {
   if (Module.kvForms.indexOf(e) < 0) Module.kvForms.push(e);
   const scale = Math.min(1, window.innerWidth / w, window.innerHeight / h);
   e.style.width = w + 'px'; e.style.height = h + 'px';
+  // A window shows nothing of its controls beyond its edges (the boat that
+  // has left it, the arrows' letters).
+  e.style.overflow = 'hidden';
   e.style.transformOrigin = '0 0';
   e.style.transform = 'scale(' + scale + ')';
   e.style.left = Math.floor((window.innerWidth - w * scale) / 2) + 'px';

@@ -77,9 +77,10 @@ EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step, int fre
       list.replaceChildren(...marks.map(function (v) { const o = document.createElement('option'); o.value = String(v); return o; }));
     }
 });
-EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch), {
-    return Module.kvCanvasPut(Module.kvEls[e], rgba, w, h, x, y, cw, ch);
+EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch, int lw, int lh), {
+    return Module.kvCanvasPut(Module.kvEls[e], rgba, w, h, x, y, cw, ch, lw, lh);
 });
+EM_JS(double, kv_device_scale, (), { return Module.kvDeviceScale(); });
 EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, int italic), {
     const c = Module.kvMeasure || (Module.kvMeasure = document.createElement('canvas').getContext('2d'));
     c.font = (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + px + 'px "' + UTF8ToString(family) + '"';
@@ -128,10 +129,12 @@ void SetRange(Element e, int min, int max, int value, int step, int frequency)
 {
     kv_set_range(e, min, max, value, step, frequency);
 }
-bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h)
+bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h,
+               int logicalWidth, int logicalHeight)
 {
-    return kv_put_pixels(e, rgba, width, height, x, y, w, h) != 0;
+    return kv_put_pixels(e, rgba, width, height, x, y, w, h, logicalWidth, logicalHeight) != 0;
 }
+double DeviceScale() { return kv_device_scale(); }
 int MeasureText(const String& text, const String& family, int pixelHeight, bool bold, bool italic)
 {
     return kv_measure(text.c_str(), family.c_str(), pixelHeight, bold, italic);

@@ -35,9 +35,14 @@ void AppendAgain(Element e);
 // The range input's limits, value, step and tick marks.
 void SetRange(Element e, int min, int max, int value, int step, int frequency);
 // Puts the w*h RGBA pixels at `rgba` at (x, y) of a canvas of width*height
-// picture pixels (null rgba: an empty canvas). False when the canvas had
-// another size: it was resized and the whole picture must be put again.
-bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// picture pixels (null rgba: an empty canvas), which show on the page as
+// logicalWidth*logicalHeight CSS pixels. False when the canvas had another
+// size: it was resized and the whole picture must be put again.
+bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h,
+               int logicalWidth, int logicalHeight);
+// Device pixels per CSS pixel of the program's window: the page's scale
+// to fit times devicePixelRatio.
+double DeviceScale();
 // The advance of a text in a font, in CSS pixels.
 int MeasureText(const String& text, const String& family, int pixelHeight, bool bold, bool italic);
 // Centres a form's box in the page, scaled down to fit.

@@ -1,20 +1,47 @@
 #include "platform/ExtCtrls.h"
 
+#include "platform/web/Metafile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <emscripten/emscripten.h>
 
 // ---- TImage ----------------------------------------------------------------
 
+namespace {
+
+// Every picture control, for playing vector pictures again when the
+// page's scale changes.
+std::set<TImage*>& liveImages()
+{
+    static std::set<TImage*> images;
+    return images;
+}
+
+} // namespace
+
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(0, 0, 105, 105);
     picture_.OnChange = [this] { PictureChanged(); };
+    liveImages().insert(this);
 }
 
-TImage::~TImage() { picture_.OnChange = nullptr; }
+TImage::~TImage()
+{
+    liveImages().erase(this);
+    picture_.OnChange = nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_rescaled()
+{
+    for (TImage* image : liveImages())
+        if (dynamic_cast<const TMetafile*>(image->Picture()->Graphic()))
+            image->Invalidate();
+}
 
 void TImage::PictureChanged()
 {
@@ -59,6 +86,19 @@ void TImage::Show(const TRect& area)
         shown_.Resize(0, 0, 0);
         ShowOnCanvas(element_, bitmap->Image(), area);
         return;
+    }
+    // A vector picture is played at the device's pixels, the whole control.
+    if (const auto* metafile = dynamic_cast<const TMetafile*>(g)) {
+        const double k = web::DeviceScale();
+        if (k > 0 && k != 1) {
+            const auto device = [k](int v) { return std::max(1, int(std::lround(v * k))); };
+            shown_.Resize(device(width_), device(height_), 0);
+            const PixelBuffer drawing = metafile->Render(device(g->Width()), device(g->Height()));
+            for (int y = 0; y < std::min(drawing.height, shown_.height); ++y)
+                std::copy_n(drawing.Row(y), std::min(drawing.width, shown_.width), shown_.Row(y));
+            ShowOnCanvas(element_, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
+            return;
+        }
     }
     if (shown_.width != width_ || shown_.height != height_)
         shown_.Resize(width_, height_, 0);

@@ -78,12 +78,16 @@ String ToCss(TColor color)
     return css;
 }
 
-void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area)
+void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area, int logicalWidth, int logicalHeight)
 {
+    if (logicalWidth <= 0 || logicalHeight <= 0) {
+        logicalWidth = pixels.width;
+        logicalHeight = pixels.height;
+    }
     if (!element)
         return;
     if (pixels.width <= 0 || pixels.height <= 0) {
-        web::PutPixels(element, nullptr, 0, 0, 0, 0, 0, 0);
+        web::PutPixels(element, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
         return;
     }
     const auto put = [&](TRect r) {
@@ -106,7 +110,8 @@ void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area)
                 out[3] = std::uint8_t(p >> 24);
             }
         }
-        return web::PutPixels(element, rgba.data(), pixels.width, pixels.height, r.Left, r.Top, w, h);
+        return web::PutPixels(element, rgba.data(), pixels.width, pixels.height, r.Left, r.Top, w, h, logicalWidth,
+                              logicalHeight);
     };
     if (!put(area))
         put(TRect(0, 0, pixels.width, pixels.height));

@@ -130,9 +130,10 @@ private:
     PixelBuffer* pixels_ = nullptr;
 };
 
-// Shows `area` of the pixels on a canvas element of their size; only that
+// Shows `area` of the pixels on a canvas element of their size (or, given,
+// of a logical size they are drawn at a finer resolution for); only that
 // area's bytes cross to the page.
-void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area);
+void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area, int logicalWidth = 0, int logicalHeight = 0);
 
 // 0xFFRRGGBB of a TColor, system colours resolved to their classic values.
 std::uint32_t ToPixel(TColor color);

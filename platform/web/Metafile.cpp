@@ -13,7 +13,7 @@ std::uint32_t ToPixel(const wmf::Rgb& c)
 
 // The shapes played onto a transparent buffer, each shape's window mapped
 // onto the whole buffer.
-PixelBuffer Render(const wmf::Metafile& drawing, int width, int height)
+PixelBuffer Play(const wmf::Metafile& drawing, int width, int height)
 {
     PixelBuffer out;
     out.Resize(width, height, 0);
@@ -49,9 +49,12 @@ std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> by
     const wmf::Metafile drawing = wmf::Read(bytes);
     const wmf::PixelSize size = drawing.SizeAtPpi(ScreenPixelsPerInch());
     std::unique_ptr<TMetafile> mf(new TMetafile());
-    mf->pixels_ = std::make_shared<const PixelBuffer>(Render(drawing, size.width, size.height));
+    mf->drawing_ = std::make_shared<const wmf::Metafile>(drawing);
+    mf->pixels_ = std::make_shared<const PixelBuffer>(Play(drawing, size.width, size.height));
     return mf;
 }
+
+PixelBuffer TMetafile::Render(int width, int height) const { return Play(*drawing_, width, height); }
 
 void TMetafile::Draw(PixelBuffer& target, int x, int y) const
 {

@@ -87,10 +87,12 @@ Module.kvRescale = function (fit) {
     if (!el.isConnected) { Module.kvCanvases.delete(el); return; }
     Module.kvCanvasShow(el, 0, 0, el.kvSrc.width, el.kvSrc.height);
   });
+  // Vector pictures are played again at the new resolution.
+  if (Module._kv_rescaled) Module._kv_rescaled();
 };
 Module.kvCanvasShow = function (el, x, y, w, h) {
   const src = el.kvSrc, k = Module.kvDeviceScale();
-  const bw = Math.max(1, Math.round(src.width * k)), bh = Math.max(1, Math.round(src.height * k));
+  const bw = Math.max(1, Math.round(el.kvLogical[0] * k)), bh = Math.max(1, Math.round(el.kvLogical[1] * k));
   let whole = false;
   if (el.width !== bw || el.height !== bh) { el.width = bw; el.height = bh; whole = true; }
   const ctx = el.getContext('2d');
@@ -111,13 +113,14 @@ Module.kvCanvasShow = function (el, x, y, w, h) {
 };
 // 1 when the rectangle was put; 0 when the canvas took a new size and the
 // whole picture has to come again.
-Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch) {
+Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch, lw, lh) {
   if (!rgba || !w || !h) {
     Module.kvCanvases.delete(el);
     el.kvSrc = null; el.width = 0; el.height = 0;
     return 1;
   }
   let src = el.kvSrc;
+  el.kvLogical = [lw, lh];
   if (!src || src.width !== w || src.height !== h) {
     src = el.kvSrc = document.createElement('canvas');
     src.width = w; src.height = h;

@@ -315,15 +315,20 @@ async function views(browser, b) {
           const r = box.getBoundingClientRect();
           const k = (Module.kvFit || 1) * devicePixelRatio;
           const canvases = [...document.querySelectorAll('canvas')].filter((c) => c.kvSrc && c.offsetParent !== null);
-          const backed = canvases.every((c) => c.width === Math.max(1, Math.round(c.kvSrc.width * k)));
+          const backed = canvases.every((c) => c.width === Math.max(1, Math.round(c.kvLogical[0] * k))
+            && c.height === Math.max(1, Math.round(c.kvLogical[1] * k)));
+          // The boat, a vector picture, is played at the device's pixels.
+          const boat = document.querySelector('[aria-label="Loď"]');
+          const sharp = boat.kvSrc.width === boat.width;
           return { r: [r.left, r.top, r.right, r.bottom], vw: innerWidth, vh: innerHeight, dpr: devicePixelRatio,
-            backed, n: canvases.length, ratio: r.width / r.height };
+            backed, sharp, n: canvases.length, ratio: r.width / r.height };
         });
         const [l, t, r, bt] = got.r;
         const inside = l >= -0.5 && t >= -0.5 && r <= got.vw + 0.5 && bt <= got.vh + 0.5;
         check(inside && Math.abs(got.ratio - 800 / 600) < 0.01 && got.dpr === scale,
           `${b} ${w}x${h}@${scale}: the whole window in view, 4:3`, JSON.stringify(got));
         check(got.backed && got.n >= 5, `${b} ${w}x${h}@${scale}: ${got.n} canvases backed at the device's pixels`);
+        check(got.sharp, `${b} ${w}x${h}@${scale}: the boat drawn at the device's pixels`);
         await p.screenshot({ path: path.join(outDir, `${b}-${w}x${h}@${scale}.png`) });
       } finally {
         await p.close();

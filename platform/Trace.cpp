@@ -8,14 +8,6 @@
 
 namespace platform {
 
-void PixelHash::Add(const std::uint32_t* pixels, int count)
-{
-    constexpr std::uint64_t prime = 0x100000001b3ull;
-    for (int i = 0; i < count; ++i)
-        for (int shift = 16; shift >= 0; shift -= 8)
-            value_ = (value_ ^ ((pixels[i] >> shift) & 0xFF)) * prime;
-}
-
 namespace {
 
 TComponent* Find(TComponent* root, const String& name)

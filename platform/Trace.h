@@ -5,28 +5,13 @@
 #pragma once
 
 #include "core/SysUtils.h"
+#include "platform/PixelHash.h"
 
-#include <cstdint>
 #include <span>
 
-class TBitmap;
 class TComponent;
 
 namespace platform {
-
-// FNV-1a (64-bit) over the red, green and blue bytes of 0x??RRGGBB pixels,
-// row by row; the alpha byte is left out, as the screen shows none.
-class PixelHash {
-public:
-    void Add(const std::uint32_t* pixels, int count);
-    std::uint64_t Value() const { return value_; }
-
-private:
-    std::uint64_t value_ = 0xcbf29ce484222325ull;
-};
-
-// The hash of a bitmap's pixels (each backend reads its own).
-std::uint64_t HashOf(const TBitmap& bitmap);
 
 // "name=..." for each name, space separated: a picture whose graphic is a
 // bitmap as "name=WxH#hash", any other control as "name@left,top'caption'"

@@ -1,5 +1,5 @@
 #include "platform/Graphics.h"
-#include "platform/Trace.h"
+#include "platform/PixelHash.h"
 
 #include <QAbstractEventDispatcher>
 #include <QBuffer>

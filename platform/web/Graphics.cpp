@@ -1,6 +1,6 @@
 #include "platform/Graphics.h"
 
-#include "platform/Trace.h"
+#include "platform/PixelHash.h"
 #include "platform/web/Dom.h"
 
 #include <algorithm>

@@ -231,6 +231,30 @@ TEST_P(LineTable, LinesAtTheSidesMatchQt)
     }
 }
 
+// Pens the program does not use but the desktop draws the same way (its
+// stamps go up to 16): the round ends are then curves of many segments.
+class WidePenTable : public testing::TestWithParam<int> {};
+
+TEST_P(WidePenTable, ShortLinesMatchQt)
+{
+    const int width = GetParam();
+    const QSize size(84, 84);
+    const QPoint from(42, 42);
+    Tally tally;
+    for (int dy = -24; dy <= 24; ++dy)
+        for (int dx = -24; dx <= 24; ++dx)
+            CheckLine(tally, size, from, from + QPoint(dx, dy), width);
+    std::mt19937 random(23 + width);
+    std::uniform_int_distribution<int> start(-30, 110), step(-300, 300);
+    for (int i = 0; i < 300; ++i) {
+        const QPoint a(start(random), start(random));
+        CheckLine(tally, size, a, a + QPoint(step(random), step(random)), width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WidePenTable, testing::Values(4, 5, 6, 7, 8, 10, 13, 16),
+                         [](const testing::TestParamInfo<int>& info) { return "Pen" + std::to_string(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(Widths, LineTable, testing::ValuesIn(Widths),
                          [](const testing::TestParamInfo<int>& info) { return "Pen" + std::to_string(info.param); });
 

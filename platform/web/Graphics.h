@@ -135,6 +135,8 @@ std::uint32_t ToPixel(TColor color);
 // "#rrggbb" of a TColor.
 String ToCss(TColor color);
 
+// The metafile player's drawing; the canvas's lines and polygons are the
+// shared rasteriser's (platform/Raster.h), which covers what the desktop covers.
 namespace raster {
 // Fills a polygon (alternate or winding) with one pixel value, pixel centres inside.
 void FillPolygon(PixelBuffer& target, std::span<const TPoint> points, std::span<const std::uint16_t> counts,

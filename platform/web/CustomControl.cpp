@@ -50,7 +50,7 @@ void TCustomControl::Invalidate()
     // Painted whole each time: the control is small and repaints seldom.
     surface_.Resize(width_, height_, Parent() ? ToPixel(Parent()->Color()) : 0xFF000000u);
     Paint();
-    ShowOnCanvas(element_, surface_, TRect(0, 0, width_, height_));
+    web::ShowOnCanvas(element_, surface_, TRect(0, 0, width_, height_));
 }
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track)

@@ -1,8 +1,12 @@
 #include "platform/web/Dom.h"
 
+#include "platform/Graphics.h"
+
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // The page side. Elements live in Module.kvEls by number; 0 is the page's
 // root, made by the shell page before the program starts.
@@ -149,5 +153,44 @@ void StartTimeout(int id, double ms) { kv_start_timeout(id, ms); }
 void StopTimeout(int id) { kv_stop_timeout(id); }
 void PlayWave(const std::int16_t* samples, int frames, int channels, int rate) { kv_play_wave(samples, frames, channels, rate); }
 void StopWave() { kv_stop_wave(); }
+
+void ShowOnCanvas(Element element, const PixelBuffer& pixels, TRect area, int logicalWidth, int logicalHeight)
+{
+    if (logicalWidth <= 0 || logicalHeight <= 0) {
+        logicalWidth = pixels.width;
+        logicalHeight = pixels.height;
+    }
+    if (!element)
+        return;
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        PutPixels(element, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
+        return;
+    }
+    const auto put = [&](TRect r) {
+        r.Left = std::max(r.Left, 0);
+        r.Top = std::max(r.Top, 0);
+        r.Right = std::min(r.Right, pixels.width);
+        r.Bottom = std::min(r.Bottom, pixels.height);
+        const int w = std::max(0, r.Right - r.Left), h = std::max(0, r.Bottom - r.Top);
+        // The page's canvas takes bytes in R, G, B, A order.
+        static std::vector<std::uint8_t> rgba;
+        rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        std::uint8_t* out = rgba.data();
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            const std::uint32_t* row = pixels.Row(y);
+            for (int x = r.Left; x < r.Right; ++x, out += 4) {
+                const std::uint32_t p = row[x];
+                out[0] = std::uint8_t(p >> 16);
+                out[1] = std::uint8_t(p >> 8);
+                out[2] = std::uint8_t(p);
+                out[3] = std::uint8_t(p >> 24);
+            }
+        }
+        return PutPixels(element, rgba.data(), pixels.width, pixels.height, r.Left, r.Top, w, h, logicalWidth,
+                              logicalHeight);
+    };
+    if (!put(area))
+        put(TRect(0, 0, pixels.width, pixels.height));
+}
 
 } // namespace web

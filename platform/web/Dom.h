@@ -3,8 +3,11 @@
 #pragma once
 
 #include "core/SysUtils.h"
+#include "core/Types.h"
 
 #include <cstdint>
+
+struct PixelBuffer;
 
 namespace web {
 
@@ -40,6 +43,10 @@ void SetRange(Element e, int min, int max, int value, int step, int frequency);
 // size: it was resized and the whole picture must be put again.
 bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h,
                int logicalWidth, int logicalHeight);
+// Shows `area` of the pixels on a canvas element of their size (or, given,
+// of a logical size they are drawn at a finer resolution for); only that
+// area's bytes cross to the page.
+void ShowOnCanvas(Element e, const PixelBuffer& pixels, TRect area, int logicalWidth = 0, int logicalHeight = 0);
 // Device pixels per CSS pixel of the program's window: the page's scale
 // to fit times devicePixelRatio.
 double DeviceScale();

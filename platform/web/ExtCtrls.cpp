@@ -77,14 +77,14 @@ void TImage::Show(const TRect& area)
     const TGraphic* g = picture_.Graphic();
     if (!g) {
         shown_.Resize(0, 0, 0);
-        ShowOnCanvas(element_, shown_, area);
+        web::ShowOnCanvas(element_, shown_, area);
         return;
     }
     // A persistent canvas of the control's size is shown from its own
     // pixels: each tick's few changed rows, not a copy of the whole.
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(g); bitmap && bitmap->Width() == width_ && bitmap->Height() == height_) {
         shown_.Resize(0, 0, 0);
-        ShowOnCanvas(element_, bitmap->Image(), area);
+        web::ShowOnCanvas(element_, bitmap->Image(), area);
         return;
     }
     // A vector picture is played at the device's pixels, the whole control.
@@ -96,7 +96,7 @@ void TImage::Show(const TRect& area)
             const PixelBuffer drawing = metafile->Render(device(g->Width()), device(g->Height()));
             for (int y = 0; y < std::min(drawing.height, shown_.height); ++y)
                 std::copy_n(drawing.Row(y), std::min(drawing.width, shown_.width), shown_.Row(y));
-            ShowOnCanvas(element_, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
+            web::ShowOnCanvas(element_, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
             return;
         }
     }
@@ -104,7 +104,7 @@ void TImage::Show(const TRect& area)
         shown_.Resize(width_, height_, 0);
     std::fill(shown_.pixels.begin(), shown_.pixels.end(), 0u);
     g->Draw(shown_, 0, 0);
-    ShowOnCanvas(element_, shown_, area);
+    web::ShowOnCanvas(element_, shown_, area);
 }
 
 void TImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)

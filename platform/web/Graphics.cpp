@@ -1,7 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/PixelHash.h"
-#include "platform/web/Dom.h"
+#include "platform/Raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +40,30 @@ void Blit(const PixelBuffer& source, PixelBuffer& target, int x, int y)
     }
 }
 
+// Sets the runs of a shape worked out in a frame of its own on the target,
+// moved by (dx, dy) and cut to the target.
+raster::SpanSink Setter(PixelBuffer& target, std::int64_t dx, std::int64_t dy, std::uint32_t pixel)
+{
+    return [&target, dx, dy, pixel](int y, int left, int right) {
+        const std::int64_t row = y + dy;
+        const std::int64_t from = std::max<std::int64_t>(0, left + dx);
+        const std::int64_t to = std::min<std::int64_t>(target.width - 1, right + dx);
+        if (row < 0 || row >= target.height || from > to)
+            return;
+        std::fill(target.Row(int(row)) + from, target.Row(int(row)) + to + 1, pixel);
+    };
+}
+
+// The desktop draws the canvas's lines and its polygons without an outline
+// as stamps (platform/qt/Canvas.cpp): Qt covers the shape once on a scratch
+// image just larger than the shape, and those pixels are set at the shape's
+// place. The shapes here are worked out in the same scratch frame, so that
+// they come out the same also where the frame's sides would clip them.
+// The desktop's limits of a stamp:
+constexpr int MaxStampPoints = 8;
+constexpr std::int64_t MaxStampReach = 2048;
+constexpr int MaxStampPen = 16;
+
 } // namespace
 
 int ScreenPixelsPerInch()
@@ -76,45 +100,6 @@ String ToCss(TColor color)
     for (int shift = 20; shift >= 0; shift -= 4)
         css += digits[(p >> shift) & 0xF];
     return css;
-}
-
-void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area, int logicalWidth, int logicalHeight)
-{
-    if (logicalWidth <= 0 || logicalHeight <= 0) {
-        logicalWidth = pixels.width;
-        logicalHeight = pixels.height;
-    }
-    if (!element)
-        return;
-    if (pixels.width <= 0 || pixels.height <= 0) {
-        web::PutPixels(element, nullptr, 0, 0, 0, 0, 0, 0, 0, 0);
-        return;
-    }
-    const auto put = [&](TRect r) {
-        r.Left = std::max(r.Left, 0);
-        r.Top = std::max(r.Top, 0);
-        r.Right = std::min(r.Right, pixels.width);
-        r.Bottom = std::min(r.Bottom, pixels.height);
-        const int w = std::max(0, r.Right - r.Left), h = std::max(0, r.Bottom - r.Top);
-        // The page's canvas takes bytes in R, G, B, A order.
-        static std::vector<std::uint8_t> rgba;
-        rgba.resize(static_cast<std::size_t>(w) * h * 4);
-        std::uint8_t* out = rgba.data();
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            const std::uint32_t* row = pixels.Row(y);
-            for (int x = r.Left; x < r.Right; ++x, out += 4) {
-                const std::uint32_t p = row[x];
-                out[0] = std::uint8_t(p >> 16);
-                out[1] = std::uint8_t(p >> 8);
-                out[2] = std::uint8_t(p);
-                out[3] = std::uint8_t(p >> 24);
-            }
-        }
-        return web::PutPixels(element, rgba.data(), pixels.width, pixels.height, r.Left, r.Top, w, h, logicalWidth,
-                              logicalHeight);
-    };
-    if (!put(area))
-        put(TRect(0, 0, pixels.width, pixels.height));
 }
 
 // ---- raster ----------------------------------------------------------------
@@ -313,7 +298,19 @@ void TCanvas::LineTo(int x, int y)
     PixelBuffer* p = Pixels();
     if (!p || Pen.Style == psClear)
         return;
-    raster::Line(*p, from, PenPos, Pen.Width, ToPixel(Pen.Color));
+    const std::uint32_t pixel = ToPixel(Pen.Color);
+    const std::int64_t dx = std::int64_t(x) - from.x, dy = std::int64_t(y) - from.y;
+    if (target_ && Pen.Width <= MaxStampPen && std::abs(dx) <= MaxStampReach && std::abs(dy) <= MaxStampReach) {
+        // The scratch image: the line's box and a margin of the pen's width and one.
+        const int margin = Pen.Width + 1;
+        const int left = int(std::min<std::int64_t>(0, dx)) - margin, top = int(std::min<std::int64_t>(0, dy)) - margin;
+        const int right = int(std::max<std::int64_t>(0, dx)) + margin, bottom = int(std::max<std::int64_t>(0, dy)) + margin;
+        raster::LineSpans(-left, -top, int(dx) - left, int(dy) - top, Pen.Width,
+                          TRect(0, 0, right - left + 1, bottom - top + 1),
+                          Setter(*p, std::int64_t(from.x) + left, std::int64_t(from.y) + top, pixel));
+    } else {
+        raster::LineSpans(from.x, from.y, x, y, Pen.Width, TRect(0, 0, p->width, p->height), Setter(*p, 0, 0, pixel));
+    }
     const int w = std::max(1, Pen.Width);
     Changed(TRect(std::min(from.x, x) - w, std::min(from.y, y) - w, std::max(from.x, x) + w + 1, std::max(from.y, y) + w + 1));
 }
@@ -331,11 +328,50 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     PixelBuffer* p = Pixels();
     if (!p || points.empty())
         return;
-    const std::uint16_t count[] = {static_cast<std::uint16_t>(points.size())};
-    raster::FillPolygon(*p, points, count, false, ToPixel(Brush.Color));
-    if (Pen.Style != psClear)
-        for (std::size_t i = 0; i < points.size(); ++i)
-            raster::Line(*p, points[i], points[(i + 1) % points.size()], Pen.Width, ToPixel(Pen.Color));
+    const std::uint32_t brush = ToPixel(Brush.Color);
+    bool stamped = false;
+    if (target_ && Pen.Style == psClear && points.size() <= MaxStampPoints) {
+        // The scratch image: the corners' box and two pixels around it.
+        TPoint corners[MaxStampPoints];
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool near = true;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::int64_t px = std::int64_t(points[i].x) - points[0].x, py = std::int64_t(points[i].y) - points[0].y;
+            near = near && std::abs(px) <= MaxStampReach && std::abs(py) <= MaxStampReach;
+            if (!near)
+                break;
+            corners[i] = TPoint(int(px), int(py));
+            left = std::min(left, int(px));
+            top = std::min(top, int(py));
+            right = std::max(right, int(px));
+            bottom = std::max(bottom, int(py));
+        }
+        if (near) {
+            left -= 2;
+            top -= 2;
+            right += 2;
+            bottom += 2;
+            for (std::size_t i = 0; i < points.size(); ++i)
+                corners[i] = TPoint(corners[i].x - left, corners[i].y - top);
+            raster::PolygonSpans(std::span<const TPoint>(corners, points.size()), true,
+                                 TRect(0, 0, right - left + 1, bottom - top + 1),
+                                 Setter(*p, std::int64_t(points[0].x) + left, std::int64_t(points[0].y) + top, brush));
+            stamped = true;
+        }
+    }
+    if (!stamped) {
+        const TRect whole(0, 0, p->width, p->height);
+        raster::PolygonSpans(points, true, whole, Setter(*p, 0, 0, brush));
+        // The desktop strokes an outlined polygon as one closed path with
+        // round joins; the program draws none, and here each side is a line
+        // of its own.
+        if (Pen.Style != psClear)
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const TPoint& a = points[i];
+                const TPoint& b = points[(i + 1) % points.size()];
+                raster::LineSpans(a.x, a.y, b.x, b.y, Pen.Width, whole, Setter(*p, 0, 0, ToPixel(Pen.Color)));
+            }
+    }
     TRect box(points[0].x, points[0].y, points[0].x, points[0].y);
     for (const TPoint& q : points)
         box = Unite(box, TRect(q.x, q.y, q.x, q.y));

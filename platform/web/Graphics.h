@@ -130,16 +130,13 @@ private:
     PixelBuffer* pixels_ = nullptr;
 };
 
-// Shows `area` of the pixels on a canvas element of their size (or, given,
-// of a logical size they are drawn at a finer resolution for); only that
-// area's bytes cross to the page.
-void ShowOnCanvas(int element, const PixelBuffer& pixels, TRect area, int logicalWidth = 0, int logicalHeight = 0);
-
 // 0xFFRRGGBB of a TColor, system colours resolved to their classic values.
 std::uint32_t ToPixel(TColor color);
 // "#rrggbb" of a TColor.
 String ToCss(TColor color);
 
+// The metafile player's drawing; the canvas's lines and polygons are the
+// shared rasteriser's (platform/Raster.h), which covers what the desktop covers.
 namespace raster {
 // Fills a polygon (alternate or winding) with one pixel value, pixel centres inside.
 void FillPolygon(PixelBuffer& target, std::span<const TPoint> points, std::span<const std::uint16_t> counts,

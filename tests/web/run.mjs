@@ -182,7 +182,10 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
     .map((n) => document.querySelector(`[aria-label="${n}"]`).getAttribute('aria-valuetext')));
   const speeds = ['pomalá', 'střední', 'rychlá'];
   check(words.join('|') === `${v0} km/h|${a} km/h²|${speeds[speed]}`, `${label}: the sliders' values said in their units`, words.join('|'));
-  check(await trace(p) === desk.set, `${label}: the sliders' labels as on the desktop`, firstDifference([await trace(p)], [desk.set]));
+  // The graphs still show the run before (the desktop's trace starts afresh):
+  // only the sliders' labels are compared here, the graphs from Start on.
+  const labels = (t) => t.split(' ').filter((x) => /^lbl[VA]@/.test(x)).join(' ');
+  check(labels(await trace(p)) === labels(desk.set), `${label}: the sliders' labels as on the desktop`, firstDifference([labels(await trace(p))], [labels(desk.set)]));
   await p.evaluate((n) => { window.kvTicks = []; Module.kvOnTick = () => window.kvTicks.push(Module.kvTrace(n)); }, traced);
   await (await button(p, 'Start')).focus();
   await p.keyboard.press('Enter');

@@ -101,6 +101,8 @@ async function measure(browserName, pageName) {
     const r = await page.evaluate(() => ({
       mark: performance.getEntriesByName('kvarlet-first-frame')[0].startTime, frame: window.__benchFrame }));
     r.first = await memory(page, cdp);
+    // The browser's own start-up work settles first; it is not the page's.
+    await sleep(2000);
 
     await page.evaluate((v0, a) => {
       const ranges = [...document.querySelectorAll('input[type=range]')];

@@ -7,6 +7,7 @@
 #   make package    builds the Debian package build-package/kvarlet_<version>_amd64.deb
 #   make resources  remakes the generated resources under resources/
 #   make web        builds the browser edition, build-web/kvarlet.html
+#   make bench-web  measures it beside a hand-written page in the browsers
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CORE_BUILD ?= build-core
@@ -17,7 +18,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: web test-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 package resources bench fuzz install clean
+.PHONY: web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 package resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -137,6 +138,13 @@ bench:
 	$(BUILD)/bench/kv_bench_step --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bash bench/startup_memory.sh $(BUILD)
 	bash bench/cpu_under_xvfb.sh $(BUILD)
+
+# The browser edition beside a hand-written page that shows the same thing
+# (bench/web/floor.html), in headless Chromium and Firefox ESR: size, first
+# frame, CPU while animating, memory. REPS= and SECONDS= shorten a run.
+bench-web: web
+	cd tests/web && npm ci --no-audit --no-fund
+	node bench/web/bench.mjs $(WEB_BUILD)/kvarlet.html
 
 install: build
 	cmake --install $(BUILD)

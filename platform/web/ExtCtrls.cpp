@@ -74,17 +74,48 @@ void TImage::Show(const TRect& area)
     // surface shows through there on the desktop.
     if (!element_)
         return;
+    shownWidth_ = width_;
+    shownHeight_ = height_;
     const TGraphic* g = picture_.Graphic();
+    const bool wasCanvas = shownCanvas_;
+    shownCanvas_ = false;
     if (!g) {
         shown_.Resize(0, 0, 0);
         web::ShowOnCanvas(element_, shown_, area);
         return;
     }
-    // A persistent canvas of the control's size is shown from its own
-    // pixels: each tick's few changed rows, not a copy of the whole.
+    // A persistent canvas of the control's size: a step clears the strip
+    // and draws nearly the same arrows again, so only the pixels that
+    // differ from what the page shows go to it. shown_ is that copy.
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(g); bitmap && bitmap->Width() == width_ && bitmap->Height() == height_) {
-        shown_.Resize(0, 0, 0);
-        web::ShowOnCanvas(element_, bitmap->Image(), area);
+        shownCanvas_ = true;
+        const PixelBuffer& now = bitmap->Image();
+        if (!wasCanvas || shown_.width != now.width || shown_.height != now.height) {
+            shown_ = now;
+            web::ShowOnCanvas(element_, shown_, TRect(0, 0, now.width, now.height));
+            return;
+        }
+        const TRect r(std::max(0, area.Left), std::max(0, area.Top), std::min(now.width, area.Right),
+                      std::min(now.height, area.Bottom));
+        TRect changed(r.Right, r.Bottom, r.Left, r.Top);
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            const std::uint32_t* a = now.Row(y);
+            std::uint32_t* b = shown_.Row(y);
+            int x = r.Left;
+            while (x < r.Right && a[x] == b[x])
+                ++x;
+            // (An area wholly beyond the canvas leaves r empty: x >= r.Right.)
+            if (x >= r.Right)
+                continue;
+            int end = r.Right;
+            while (a[end - 1] == b[end - 1])
+                --end;
+            std::copy(a + x, a + end, b + x);
+            changed = TRect(std::min(changed.Left, x), std::min(changed.Top, y), std::max(changed.Right, end),
+                            std::max(changed.Bottom, y + 1));
+        }
+        if (changed.Left < changed.Right)
+            web::ShowOnCanvas(element_, shown_, changed);
         return;
     }
     // A vector picture is played at the device's pixels, the whole control.

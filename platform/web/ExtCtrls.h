@@ -22,7 +22,12 @@ public:
 protected:
     web::Kind ElementKind() const override { return web::Kind::Canvas; }
     void ElementCreated() override { Invalidate(); }
-    void BoundsChanged() override { Invalidate(); }
+    // A move changes nothing on the canvas: the element moves.
+    void BoundsChanged() override
+    {
+        if (width_ != shownWidth_ || height_ != shownHeight_)
+            Invalidate();
+    }
 
 private:
     void PictureChanged();
@@ -30,6 +35,9 @@ private:
     TPicture picture_;
     bool autoSize_ = false;
     PixelBuffer shown_;
+    int shownWidth_ = -1, shownHeight_ = -1;
+    // shown_ holds the persistent canvas as the page shows it.
+    bool shownCanvas_ = false;
 };
 
 enum TShapeType { stRectangle };

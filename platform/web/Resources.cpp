@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -36,11 +35,17 @@ HRSRC__* Load(const std::string& path)
     auto& found = loaded();
     if (auto it = found.find(path); it != found.end())
         return it->second.get();
-    std::ifstream in("/res/" + path, std::ios::binary);
+    std::ifstream in("/res/" + path, std::ios::binary | std::ios::ate);
     if (!in)
         return nullptr;
+    // Read in one piece: the recording is 1.5 MB, and a character at a time
+    // cost the page's start-up 10 ms.
+    const std::streamoff size = in.tellg();
     auto entry = std::make_unique<HRSRC__>();
-    entry->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    entry->bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    in.seekg(0);
+    if (!in.read(entry->bytes.data(), static_cast<std::streamsize>(entry->bytes.size())))
+        return nullptr;
     return found.emplace(path, std::move(entry)).first->second.get();
 }
 

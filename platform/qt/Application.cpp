@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/qt/Native.h"
 #include "platform/Accessibility.h"
 #include "platform/FormLoader.h"
 #include "platform/Forms.h"
@@ -189,7 +190,7 @@ void TApplication::Initialize()
         QApplication::setWindowIcon(icon);
     fontConfiguration.Wait();
     platform::RegisterCarriedFonts();
-    QApplication::setFont(TFont().ToQFont());
+    QApplication::setFont(ToQFont(TFont()));
     platform::InstallAccessibility();
 }
 

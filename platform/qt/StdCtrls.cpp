@@ -1,5 +1,6 @@
 #include "platform/StdCtrls.h"
 
+#include "platform/qt/Native.h"
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/ScaledText.h"
 
@@ -38,7 +39,7 @@ void TLabel::AdjustBounds()
 {
     if (!autoSize_ || Loading())
         return;
-    const QFontMetrics metrics(font_.ToQFont());
+    const QFontMetrics metrics(ToQFont(font_));
     // An empty caption still measures one blank, as the system's text
     // measuring of an empty label does.
     const QString text = caption_.empty() ? QStringLiteral(" ") : QString::fromStdString(caption_);
@@ -68,7 +69,7 @@ void TLabel::Paint(QPainter& painter)
     const QRect r(0, 0, width_, height_);
     if (!transparent_)
         painter.fillRect(r, ToQColor(color_));
-    painter.setFont(font_.ToQFont());
+    painter.setFont(ToQFont(font_));
     painter.setPen(ToQColor(font_.Color()));
     platform::DrawText(painter, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
 }

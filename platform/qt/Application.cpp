@@ -279,20 +279,6 @@ void TApplication::ShowException(const Exception* e)
     box.exec();
 }
 
-void TApplication::HandleException(TObject* sender)
-{
-    try {
-        throw;
-    } catch (const Exception& e) {
-        if (OnException) OnException(sender, e);
-        else ShowException(&e);
-    } catch (...) {
-        const Exception blank{String()};
-        if (OnException) OnException(sender, blank);
-        else ShowException(&blank);
-    }
-}
-
 void TApplication::Finalize()
 {
     DestroyComponents();

@@ -74,13 +74,6 @@ void TLabel::Paint(QPainter& painter)
     platform::DrawText(painter, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
 }
 
-void TLabel::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
-    else if (p.name == "Transparent") transparent_ = platform::BoolValue(p, ctx);
-    else TGraphicControl::SetProperty(p, ctx);
-}
-
 // ---- TButton ---------------------------------------------------------------
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
@@ -117,13 +110,4 @@ bool TButton::WidgetEvent(QEvent* event, const std::function<bool()>& base)
 void TButton::TextChanged()
 {
     button()->setText(QString::fromStdString(caption_));
-}
-
-void TButton::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "Default" || p.name == "Cancel") {
-        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " buttons are not supported");
-    } else {
-        TWinControl::SetProperty(p, ctx);
-    }
 }

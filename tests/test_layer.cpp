@@ -1,6 +1,7 @@
 // The component layer: loading forms, ownership, labels, painting order,
 // the persistent canvas and the timer.
 #include "support/Testing.h"
+#include "platform/qt/Native.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -197,7 +198,7 @@ TEST(Label, SizesItselfToItsTextAndFillsUnlessTransparent)
     auto form = Probe("  object lblA: TLabel\n    Left = 10\n    Top = 10\n    Width = 99\n    Height = 99\n    Caption = 'Rychlost v'\n"
                       "    Font.Height = -13\n    Font.Name = 'Arial'\n    Color = clRed\n  end\n");
     TLabel* label = form->lblA;
-    const QFontMetrics metrics(label->Font()->ToQFont());
+    const QFontMetrics metrics(ToQFont(*label->Font()));
     EXPECT_EQ(label->Width(), metrics.horizontalAdvance(QStringLiteral("Rychlost v")));
     EXPECT_EQ(label->Height(), metrics.height());
     label->SetCaption("-20 km/h");

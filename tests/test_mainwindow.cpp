@@ -1,6 +1,7 @@
 // The main window as constructed from its description, and the shell
 // around it: activation, focus, tab order, closing.
 #include "support/MainWindowFixture.h"
+#include "platform/qt/Native.h"
 
 #include <QFontMetrics>
 
@@ -63,7 +64,7 @@ TEST_F(MainWindowTest, EveryControlStandsWhereTheDescriptionPutsIt)
         SCOPED_TRACE(e.name);
         auto* c = dynamic_cast<TControl*>(f->FindComponent(e.name));
         ASSERT_NE(c, nullptr);
-        const QFontMetrics metrics(c->Font()->ToQFont());
+        const QFontMetrics metrics(ToQFont(*c->Font()));
         const QString text = QString::fromStdString(c->Caption());
         EXPECT_EQ(c->Left(), e.left != kBehindLblA ? e.left : f->lblA->Left() + f->lblA->Width());
         EXPECT_EQ(c->Top(), e.top);

@@ -3,7 +3,7 @@
 //
 // The process is pointed at a sound server that does not exist, so the
 // default output has no device whatever the machine has.
-#include "platform/MMSystem.h"
+#include "platform/qt/Sound.h"
 #include "platform/Resources.h"
 #include "core/RiffWave.h"
 #include "platform/qt/SoundModule.h"

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/qt/Native.h"
 #include "platform/Accessibility.h"
 #include "platform/FormLoader.h"
 #include "platform/Forms.h"
@@ -189,7 +190,7 @@ void TApplication::Initialize()
         QApplication::setWindowIcon(icon);
     fontConfiguration.Wait();
     platform::RegisterCarriedFonts();
-    QApplication::setFont(TFont().ToQFont());
+    QApplication::setFont(ToQFont(TFont()));
     platform::InstallAccessibility();
 }
 
@@ -276,20 +277,6 @@ void TApplication::ShowException(const Exception* e)
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(e ? e->Message : String()),
                     QMessageBox::Ok);
     box.exec();
-}
-
-void TApplication::HandleException(TObject* sender)
-{
-    try {
-        throw;
-    } catch (const Exception& e) {
-        if (OnException) OnException(sender, e);
-        else ShowException(&e);
-    } catch (...) {
-        const Exception blank{String()};
-        if (OnException) OnException(sender, blank);
-        else ShowException(&blank);
-    }
 }
 
 void TApplication::Finalize()

@@ -35,23 +35,3 @@ void TTrackBar::SetPosition(int v) { slider()->setValue(v); }
 void TTrackBar::SetFrequency(int v) { slider()->setTickInterval(v); }
 void TTrackBar::SetPageSize(int v) { slider()->setPageStep(v); }
 void TTrackBar::SetLineSize(int v) { slider()->setSingleStep(v); }
-
-void TTrackBar::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    using platform::IntValue;
-    const String& n = p.name;
-    if (n == "Min") SetMin(IntValue(p, ctx));
-    else if (n == "Max") SetMax(IntValue(p, ctx));
-    else if (n == "Position") SetPosition(IntValue(p, ctx));
-    else if (n == "Frequency") SetFrequency(IntValue(p, ctx));
-    else if (n == "PageSize") SetPageSize(IntValue(p, ctx));
-    else if (n == "LineSize") SetLineSize(IntValue(p, ctx));
-    else if (n == "SelStart" || n == "SelEnd") {
-        if (IntValue(p, ctx) != 0) ctx.Fail(p.line, "selection ranges are not supported");
-    } else if (n == "Orientation" || n == "TickMarks" || n == "TickStyle") {
-        const String v = platform::IdentValue(p, ctx);
-        if (v != "trHorizontal" && v != "tmBottomRight" && v != "tsAuto")
-            ctx.Fail(p.line, "only horizontal sliders with automatic ticks below are supported, not " + v);
-    } else if (n == "OnChange") OnChange = ctx.NotifyHandler(p);
-    else TWinControl::SetProperty(p, ctx);
-}

@@ -30,22 +30,6 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
     widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TCustomControl::Deliver(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    TMessage message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
-    InvokeHandler([&] { WndProc(message); });
-}
-
-void TCustomControl::Press()
-{
-    const LPARAM centre = MAKELPARAM(width_ / 2, height_ / 2);
-    Deliver(WM_LBUTTONDOWN, 0x0001, centre);
-    Deliver(WM_LBUTTONUP, 0, centre);
-}
-
 void TCustomControl::WndProc(TMessage& message)
 {
     // The default window procedure: painting is the only message with work

@@ -45,21 +45,6 @@ void TImage::Paint(QPainter& painter)
         g->Draw(painter, QRect(0, 0, g->Width(), g->Height()));
 }
 
-void TImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "AutoSize") SetAutoSize(platform::BoolValue(p, ctx));
-    else if (p.name == "Picture.Resource") {
-        const String name = platform::StringValue(p, ctx);
-        try {
-            picture_.LoadFromResource(name);
-        } catch (const EInvalidGraphic& e) {
-            ctx.Fail(p.line, e.Message);
-        }
-    } else if (p.name == "Stretch" || p.name == "Center" || p.name == "Transparent" || p.name == "Proportional") {
-        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " pictures are not supported");
-    } else TGraphicControl::SetProperty(p, ctx);
-}
-
 // ---- TShape ----------------------------------------------------------------
 
 TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner)
@@ -84,28 +69,6 @@ void TShape::Paint(QPainter& painter)
             painter.fillRect(QRect(i + w - 1, i, 1, h), pen);
         }
     }
-}
-
-void TShape::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    using namespace platform;
-    if (p.name == "Brush.Color") Brush.Color = ColorValue(p, ctx);
-    else if (p.name == "Brush.Style") {
-        const String s = IdentValue(p, ctx);
-        if (s == "bsSolid") BrushStyle = bsSolid;
-        else if (s == "bsClear") BrushStyle = bsClear;
-        else ctx.Fail(p.line, "unsupported brush style '" + s + "'");
-    } else if (p.name == "Pen.Color") Pen.Color = ColorValue(p, ctx);
-    else if (p.name == "Pen.Width") Pen.Width = IntValue(p, ctx);
-    else if (p.name == "Pen.Style") {
-        const String s = IdentValue(p, ctx);
-        if (s == "psSolid") Pen.Style = psSolid;
-        else if (s == "psClear") Pen.Style = psClear;
-        else ctx.Fail(p.line, "unsupported pen style '" + s + "'");
-    } else if (p.name == "Shape") {
-        if (IdentValue(p, ctx) != "stRectangle") ctx.Fail(p.line, "only rectangles are supported");
-    } else TGraphicControl::SetProperty(p, ctx);
-    Invalidate();
 }
 
 // ---- TTimer ----------------------------------------------------------------
@@ -158,15 +121,4 @@ void TTimer::Tick()
     FlushCanvasChanges();
     if (enabled_ && !timer_.isActive())
         Schedule();
-}
-
-void TTimer::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "Enabled") SetEnabled(platform::BoolValue(p, ctx));
-    else if (p.name == "Interval") {
-        const int v = platform::IntValue(p, ctx);
-        if (v < 0) ctx.Fail(p.line, "Interval must not be negative");
-        SetInterval(static_cast<unsigned>(v));
-    } else if (p.name == "OnTimer") OnTimer = ctx.NotifyHandler(p);
-    else TComponent::SetProperty(p, ctx);
 }

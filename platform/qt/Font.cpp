@@ -1,46 +1,42 @@
 #include "platform/Font.h"
 
-#include "core/MulDiv.h"
-#include "platform/Graphics.h"
+#include "platform/qt/Native.h"
 
-#include <QFontDatabase>
 
-int TFont::Size() const
+// Built once per change: captions are measured and drawn on every step.
+struct TFont::Native {
+    QFont font;
+    static const QFont& Of(const TFont& f)
+    {
+        if (!f.native_) {
+            QFont font(QString::fromStdString(f.Family()));
+            font.setPixelSize(f.PixelSize());
+            font.setBold(f.style_.Bold);
+            font.setItalic(f.style_.Italic);
+            font.setUnderline(f.style_.Underline);
+            font.setStrikeOut(f.style_.StrikeOut);
+            f.native_.reset(new Native{font});
+        }
+        return f.native_->font;
+    }
+};
+
+TFont::TFont() = default;
+TFont::~TFont() = default;
+
+void TFont::Changed()
 {
-    return -MulDiv(height_, 72, ScreenPixelsPerInch());
+    native_.reset();
+    if (OnChange)
+        OnChange();
 }
 
-void TFont::SetSize(int points)
+String TFont::Family() const
 {
-    height_ = -MulDiv(points, ScreenPixelsPerInch(), 72);
-    Changed();
-}
-
-void TFont::Assign(const TFont& other)
-{
-    name_ = other.name_;
-    height_ = other.height_;
-    color_ = other.color_;
-    style_ = other.style_;
-    Changed();
-}
-
-const QFont& TFont::ToQFont() const
-{
-    if (cached_)
-        return *cached_;
     // The design's faces map to the embedded metric-compatible fonts, so
     // text measures the same on every machine ("Kvarlet Sans" is Liberation
     // Sans reduced to Latin script and renamed, tools/fonts).
-    QString family = QString::fromStdString(name_);
-    if (family == QLatin1String("Arial"))
-        family = QStringLiteral("Kvarlet Sans");
-    QFont font(family);
-    font.setPixelSize(height_ == 0 ? 13 : std::abs(height_));
-    font.setBold(style_.Bold);
-    font.setItalic(style_.Italic);
-    font.setUnderline(style_.Underline);
-    font.setStrikeOut(style_.StrikeOut);
-    cached_ = font;
-    return *cached_;
+    return name_ == "Arial" ? String("Kvarlet Sans") : name_;
 }
+
+const QFont& ToQFont(const TFont& font) { return TFont::Native::Of(font); }

@@ -5,6 +5,7 @@
 
 #include "core/SysUtils.h"
 #include "core/Types.h"
+#include "platform/Screen.h"
 
 #include <QImage>
 #include <QRect>
@@ -19,10 +20,6 @@
 class QPainter;
 class TCanvas;
 struct ShapeStamp;
-
-// The screen's pixels per inch, as point-sized fonts and the metafile's
-// size follow it. 96 when no screen is known.
-int ScreenPixelsPerInch();
 
 // Device pixels per pixel of the layout (2 in a window scaled by 2), where
 // the painter scales evenly and translates, as every painter of the

@@ -1,5 +1,7 @@
 #include "platform/MMSystem.h"
 
+#include "platform/qt/Sound.h"
+
 #include "core/RiffWave.h"
 #include "platform/qt/SoundModule.h"
 

@@ -1,6 +1,6 @@
 #include "platform/qt/ProcessExit.h"
 
-#include "platform/MMSystem.h"
+#include "platform/qt/Sound.h"
 #include "platform/qt/Session.h"
 
 namespace platform {

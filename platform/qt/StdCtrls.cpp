@@ -1,5 +1,6 @@
 #include "platform/StdCtrls.h"
 
+#include "platform/qt/Native.h"
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/ScaledText.h"
 
@@ -38,7 +39,7 @@ void TLabel::AdjustBounds()
 {
     if (!autoSize_ || Loading())
         return;
-    const QFontMetrics metrics(font_.ToQFont());
+    const QFontMetrics metrics(ToQFont(font_));
     // An empty caption still measures one blank, as the system's text
     // measuring of an empty label does.
     const QString text = caption_.empty() ? QStringLiteral(" ") : QString::fromStdString(caption_);
@@ -68,16 +69,9 @@ void TLabel::Paint(QPainter& painter)
     const QRect r(0, 0, width_, height_);
     if (!transparent_)
         painter.fillRect(r, ToQColor(color_));
-    painter.setFont(font_.ToQFont());
+    painter.setFont(ToQFont(font_));
     painter.setPen(ToQColor(font_.Color()));
     platform::DrawText(painter, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(caption_));
-}
-
-void TLabel::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
-    else if (p.name == "Transparent") transparent_ = platform::BoolValue(p, ctx);
-    else TGraphicControl::SetProperty(p, ctx);
 }
 
 // ---- TButton ---------------------------------------------------------------
@@ -116,13 +110,4 @@ bool TButton::WidgetEvent(QEvent* event, const std::function<bool()>& base)
 void TButton::TextChanged()
 {
     button()->setText(QString::fromStdString(caption_));
-}
-
-void TButton::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "Default" || p.name == "Cancel") {
-        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " buttons are not supported");
-    } else {
-        TWinControl::SetProperty(p, ctx);
-    }
 }

@@ -2,6 +2,7 @@
 // windowed or not (declared with the control tree in Controls.h).
 #include "platform/Controls.h"
 
+#include "platform/qt/Native.h"
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -58,7 +59,7 @@ void TWinControl::AttachWidget(QWidget* widget)
     widget_ = widget;
     LiveWidgets()[widget] = this;
     widget->setGeometry(left_, top_, width_, height_);
-    widget->setFont(font_.ToQFont());
+    widget->setFont(ToQFont(font_));
 }
 
 void TWinControl::SetParent(TWinControl* parent)
@@ -124,7 +125,7 @@ void TWinControl::EnabledChanged()
 void TWinControl::FontChanged()
 {
     if (widget_)
-        widget_->setFont(font_.ToQFont());
+        widget_->setFont(ToQFont(font_));
     for (TControl* child : controls_)
         child->ParentFontChanged();
     Invalidate();

@@ -67,20 +67,6 @@ void TApplication::ShowException(const Exception* e)
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), e ? e->Message.c_str() : "");
 }
 
-void TApplication::HandleException(TObject* sender)
-{
-    try {
-        throw;
-    } catch (const Exception& e) {
-        if (OnException) OnException(sender, e);
-        else ShowException(&e);
-    } catch (...) {
-        const Exception blank{String()};
-        if (OnException) OnException(sender, blank);
-        else ShowException(&blank);
-    }
-}
-
 void TApplication::Finalize()
 {
     DestroyComponents();

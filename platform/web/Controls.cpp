@@ -183,55 +183,6 @@ void TControl::Loaded()
         web::SetCursor(element_, Cursor == crHandPoint);
 }
 
-void TControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    using namespace platform;
-    using core::DfmValue;
-    const String& n = p.name;
-    if (n == "Left") SetLeft(IntValue(p, ctx));
-    else if (n == "Top") SetTop(IntValue(p, ctx));
-    else if (n == "Width") SetWidth(IntValue(p, ctx));
-    else if (n == "Height") SetHeight(IntValue(p, ctx));
-    else if (n == "Visible") SetVisible(BoolValue(p, ctx));
-    else if (n == "Enabled") SetEnabled(BoolValue(p, ctx));
-    else if (n == "Caption") SetCaption(StringValue(p, ctx));
-    else if (n == "Hint") Hint = StringValue(p, ctx);
-    else if (n == "Cursor") {
-        const String c = IdentValue(p, ctx);
-        if (c == "crHandPoint") Cursor = crHandPoint;
-        else if (c == "crDefault") Cursor = crDefault;
-        else if (c == "crArrow") Cursor = crArrow;
-        else ctx.Fail(p.line, "unknown cursor '" + c + "'");
-    } else if (n == "Color") SetColor(ColorValue(p, ctx));
-    else if (n == "Font.Color") font_.SetColor(ColorValue(p, ctx));
-    else if (n == "ParentColor") {
-        parentColor_ = BoolValue(p, ctx);
-        ParentColorChanged();
-    } else if (n == "ParentFont") {
-        parentFont_ = BoolValue(p, ctx);
-        ParentFontChanged();
-    } else if (n == "Font.Charset") {
-        const String cs = IdentValue(p, ctx);
-        if (cs != "DEFAULT_CHARSET" && cs != "ANSI_CHARSET" && cs != "EASTEUROPE_CHARSET")
-            ctx.Fail(p.line, "unsupported charset '" + cs + "'");
-    } else if (n == "Font.Height") font_.SetHeight(IntValue(p, ctx));
-    else if (n == "Font.Size") font_.SetSize(IntValue(p, ctx));
-    else if (n == "Font.Name") font_.SetName(StringValue(p, ctx));
-    else if (n == "Font.Style") {
-        if (p.value.kind != DfmValue::Kind::Set) ctx.Fail(p.line, "Font.Style needs a set");
-        TFontStyles style;
-        for (const auto& item : p.value.items) {
-            if (item == "fsBold") style.Bold = true;
-            else if (item == "fsItalic") style.Italic = true;
-            else if (item == "fsUnderline") style.Underline = true;
-            else if (item == "fsStrikeOut") style.StrikeOut = true;
-            else ctx.Fail(p.line, "unknown font style '" + item + "'");
-        }
-        font_.SetStyle(style);
-    } else if (n == "OnClick") OnClick = ctx.NotifyHandler(p);
-    else TComponent::SetProperty(p, ctx);
-}
-
 // ---- TWinControl -----------------------------------------------------------
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}

@@ -5,15 +5,6 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { TabSt
 
 void TCustomControl::WndProc(TMessage& /*message*/) {}
 
-void TCustomControl::Deliver(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    TMessage message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
-    InvokeHandler([&] { WndProc(message); });
-}
-
 void TCustomControl::PageEvent(int kind, int x, int y)
 {
     switch (kind) {
@@ -34,13 +25,6 @@ void TCustomControl::PageEvent(int kind, int x, int y)
     default: break;
     }
     Invalidate();
-}
-
-void TCustomControl::Press()
-{
-    const LPARAM centre = MAKELPARAM(width_ / 2, height_ / 2);
-    Deliver(WM_LBUTTONDOWN, 1, centre);
-    Deliver(WM_LBUTTONUP, 0, centre);
 }
 
 void TCustomControl::Invalidate()

@@ -138,20 +138,6 @@ void TImage::Show(const TRect& area)
     web::ShowOnCanvas(element_, shown_, area);
 }
 
-void TImage::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "AutoSize") SetAutoSize(platform::BoolValue(p, ctx));
-    else if (p.name == "Picture.Resource") {
-        try {
-            picture_.LoadFromResource(platform::StringValue(p, ctx));
-        } catch (const EInvalidGraphic& e) {
-            ctx.Fail(p.line, e.Message);
-        }
-    } else if (p.name == "Stretch" || p.name == "Center" || p.name == "Transparent" || p.name == "Proportional") {
-        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " is not supported");
-    } else TGraphicControl::SetProperty(p, ctx);
-}
-
 // ---- TShape ----------------------------------------------------------------
 
 TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 65, 65); }
@@ -163,28 +149,6 @@ void TShape::Invalidate()
     web::SetBackground(element_, BrushStyle == bsClear ? String() : ToCss(Brush.Color));
     web::SetBorder(element_, Pen.Style == psClear ? String("none")
                                                   : std::to_string(std::max(1, Pen.Width)) + "px solid " + ToCss(Pen.Color));
-}
-
-void TShape::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    using namespace platform;
-    if (p.name == "Brush.Color") Brush.Color = ColorValue(p, ctx);
-    else if (p.name == "Brush.Style") {
-        const String s = IdentValue(p, ctx);
-        if (s == "bsSolid") BrushStyle = bsSolid;
-        else if (s == "bsClear") BrushStyle = bsClear;
-        else ctx.Fail(p.line, "unknown brush style '" + s + "'");
-    } else if (p.name == "Pen.Color") Pen.Color = ColorValue(p, ctx);
-    else if (p.name == "Pen.Width") Pen.Width = IntValue(p, ctx);
-    else if (p.name == "Pen.Style") {
-        const String s = IdentValue(p, ctx);
-        if (s == "psSolid") Pen.Style = psSolid;
-        else if (s == "psClear") Pen.Style = psClear;
-        else ctx.Fail(p.line, "unknown pen style '" + s + "'");
-    } else if (p.name == "Shape") {
-        if (IdentValue(p, ctx) != "stRectangle") ctx.Fail(p.line, "only rectangles are supported");
-    } else TGraphicControl::SetProperty(p, ctx);
-    Invalidate();
 }
 
 // ---- TTimer ----------------------------------------------------------------
@@ -263,17 +227,6 @@ void TTimer::Tick()
     // The handler may have stopped the timer, or stopped and started it again.
     if (enabled_ && !scheduled_)
         Schedule();
-}
-
-void TTimer::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "Enabled") SetEnabled(platform::BoolValue(p, ctx));
-    else if (p.name == "Interval") {
-        const int v = platform::IntValue(p, ctx);
-        if (v < 0) ctx.Fail(p.line, "Interval must not be negative");
-        SetInterval(static_cast<unsigned>(v));
-    } else if (p.name == "OnTimer") OnTimer = ctx.NotifyHandler(p);
-    else TComponent::SetProperty(p, ctx);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kv_timer(int id) { TTimer::Fired(id); }

@@ -1,25 +1,15 @@
 #include "platform/Font.h"
 
-#include "core/MulDiv.h"
-#include "platform/Graphics.h"
+// The page keeps no form of its own: elements take the family and size.
+struct TFont::Native {};
 
-#include <cstdlib>
+TFont::TFont() = default;
+TFont::~TFont() = default;
 
-int TFont::Size() const { return -MulDiv(height_, 72, ScreenPixelsPerInch()); }
-
-void TFont::SetSize(int points)
+void TFont::Changed()
 {
-    height_ = -MulDiv(points, ScreenPixelsPerInch(), 72);
-    Changed();
-}
-
-void TFont::Assign(const TFont& other)
-{
-    name_ = other.name_;
-    height_ = other.height_;
-    color_ = other.color_;
-    style_ = other.style_;
-    Changed();
+    if (OnChange)
+        OnChange();
 }
 
 String TFont::Family() const
@@ -30,5 +20,3 @@ String TFont::Family() const
     // bitmaps itself.
     return name_ == "Arial" || name_ == "MS Sans Serif" ? String("Kvarlet Sans") : name_;
 }
-
-int TFont::PixelSize() const { return height_ == 0 ? 13 : std::abs(height_); }

@@ -5,6 +5,7 @@
 
 #include "core/SysUtils.h"
 #include "core/Types.h"
+#include "platform/Screen.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,6 @@
 #include <vector>
 
 class TCanvas;
-
-int ScreenPixelsPerInch();
 
 // 32-bit pixels, 0xAARRGGBB, row after row.
 struct PixelBuffer {

@@ -1,27 +1,20 @@
 // The program's resources in the browser: files embedded in the page under
 // /res/<TYPE>/<NAME>, read once into memory that lasts the whole run.
 #include "platform/Resources.h"
+#include "platform/ResourceNames.h"
 #include "platform/ResourceStore.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <new>
 
-struct HINSTANCE__ {
-};
 struct HRSRC__ {
     std::string bytes;
 };
 
 namespace {
-
-HINSTANCE__ programModule;
-int processHeap;
 
 // Read resources by path, each once, so that its bytes stay where they are.
 std::map<std::string, std::unique_ptr<HRSRC__>>& loaded()
@@ -48,23 +41,6 @@ HRSRC__* Load(const std::string& path)
         return nullptr;
     return found.emplace(path, std::move(entry)).first->second.get();
 }
-
-// Names without regard to case, and integer ids as "#n".
-std::string resourcePart(LPCSTR s)
-{
-    const auto value = reinterpret_cast<std::uintptr_t>(s);
-    if (value < 0x10000) {
-        std::string id(1, '#');
-        return id += std::to_string(value);
-    }
-    std::string part(s);
-    for (char& c : part)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return part;
-}
-
-bool isOurModule(HMODULE hModule) { return hModule == nullptr || hModule == HInstance; }
 
 bool isFound(HRSRC h)
 {
@@ -107,48 +83,23 @@ std::optional<std::span<const std::uint8_t>> ResourceBytes(const std::string& pa
 
 } // namespace platform
 
-const HINSTANCE HInstance = &programModule;
-
 HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType)
 {
-    if (!isOurModule(hModule) || lpName == nullptr || lpType == nullptr)
+    if (!platform::IsOurModule(hModule) || lpName == nullptr || lpType == nullptr)
         return nullptr;
-    return Load(resourcePart(lpType) + "/" + resourcePart(lpName));
+    return Load(platform::ResourcePart(lpType) + "/" + platform::ResourcePart(lpName));
 }
 
 HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo)
 {
-    if (!isOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
+    if (!platform::IsOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
         return nullptr;
     return hResInfo->bytes.data();
 }
 
-LPVOID LockResource(HGLOBAL hResData) { return hResData; }
-
 DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo)
 {
-    if (!isOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
+    if (!platform::IsOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
         return 0;
     return static_cast<DWORD>(hResInfo->bytes.size());
-}
-
-HANDLE GetProcessHeap() { return &processHeap; }
-
-LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
-{
-    if (hHeap != GetProcessHeap())
-        return nullptr;
-    const SIZE_T n = dwBytes == 0 ? 1 : dwBytes;
-    void* block = (dwFlags & HEAP_ZERO_MEMORY) ? std::calloc(1, n) : std::malloc(n);
-    if (block == nullptr && (dwFlags & HEAP_GENERATE_EXCEPTIONS))
-        throw std::bad_alloc();
-    return block;
-}
-
-BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem)
-{
-    if (hHeap != GetProcessHeap())
-        return FALSE;
-    std::free(lpMem);
-    return TRUE;
 }

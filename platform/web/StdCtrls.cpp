@@ -64,13 +64,6 @@ void TLabel::Loaded()
     AdjustBounds();
 }
 
-void TLabel::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "AutoSize") autoSize_ = platform::BoolValue(p, ctx);
-    else if (p.name == "Transparent") SetTransparent(platform::BoolValue(p, ctx));
-    else TGraphicControl::SetProperty(p, ctx);
-}
-
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
 
 void TButton::ElementCreated() { web::SetText(element_, caption_); }
@@ -88,13 +81,4 @@ void TButton::PageEvent(int kind, int x, int y)
         Click();
     else
         TWinControl::PageEvent(kind == peClick ? 0 : kind, x, y);
-}
-
-void TButton::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "Default" || p.name == "Cancel") {
-        if (platform::BoolValue(p, ctx)) ctx.Fail(p.line, p.name + " buttons are not supported");
-    } else {
-        TWinControl::SetProperty(p, ctx);
-    }
 }

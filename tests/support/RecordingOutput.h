@@ -2,7 +2,7 @@
 // way an audio sink would, remembering what it was asked to do.
 #pragma once
 
-#include "platform/MMSystem.h"
+#include "platform/qt/Sound.h"
 #include "core/RiffWave.h"
 
 #include <QByteArray>

@@ -177,11 +177,33 @@ Module.kvEnd = function () {
   document.getElementById('kv-live').textContent = '';
 };
 
-// The embedded faces under the names the forms use.
-// First in the list: the runtime runs its pre-run steps in reverse order,
-// and the embedded files must be in place before this one reads them.
+// The program's resources, carried in the page as base64 blocks, into the
+// file system at /res; then the embedded faces under the names the forms
+// use. First in the list: the runtime runs its pre-run steps in reverse
+// order, and the files must be in place before anything reads them.
 Module.preRun = Module.preRun || [];
 Module.preRun.unshift(function () {
+  const put = function (path, bytes) {
+    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes);
+  };
+  document.querySelectorAll('script[data-kv-path]').forEach(function (block) {
+    const text = atob(block.textContent);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    const path = block.dataset.kvPath;
+    block.remove();
+    if (!('kvGzip' in block.dataset)) { put(path, bytes); return; }
+    if (typeof DecompressionStream === 'undefined') {
+      console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
+      return;
+    }
+    addRunDependency(path);
+    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+      .then(function (inflated) { put(path, new Uint8Array(inflated)); })
+      .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); })
+      .then(function () { removeRunDependency(path); });
+  });
   addRunDependency('kv-fonts');
   const faces = [
     ['Kvarlet Sans', 'KvarletSans-Regular.ttf', 'normal'],

@@ -21,19 +21,6 @@ TWinControl* ControlOf(QObject* object)
     return bridge ? bridge->Control() : nullptr;
 }
 
-TAccessibleRole RoleOf(const TControl* control)
-{
-    if (control->AccessibleRole != arDefault)
-        return control->AccessibleRole;
-    if (dynamic_cast<const TLabel*>(control))
-        return arStaticText;
-    if (dynamic_cast<const TImage*>(control))
-        return arImage;
-    if (dynamic_cast<const TGraphicControl*>(control))
-        return arNone; // shapes are decoration
-    return arDefault;
-}
-
 namespace {
 
 QAccessible::Role QtRole(TAccessibleRole role, QAccessible::Role otherwise)
@@ -50,18 +37,17 @@ QAccessible::Role QtRole(TAccessibleRole role, QAccessible::Role otherwise)
 
 QString ContentOf(const TControl* control)
 {
-    if (control->AccessibleText) {
-        // Asked from the accessibility bus: a failing callback reads as
-        // nothing rather than unwinding through Qt.
-        try {
-            return Q(control->AccessibleText());
-        } catch (...) {
-            return {};
-        }
+    // A slider without the program's words reads its position.
+    if (!control->AccessibleText)
+        if (auto* bar = dynamic_cast<const TTrackBar*>(control))
+            return QString::number(bar->Position());
+    // Asked from the accessibility bus: a failing callback reads as
+    // nothing rather than unwinding through Qt.
+    try {
+        return Q(AccessibleWords(control));
+    } catch (...) {
+        return {};
     }
-    if (auto* bar = dynamic_cast<const TTrackBar*>(control))
-        return QString::number(bar->Position());
-    return Q(control->Caption());
 }
 
 namespace {
@@ -70,7 +56,7 @@ QString NameOf(const TControl* control)
 {
     if (!control->AccessibleName.empty())
         return Q(control->AccessibleName);
-    return RoleOf(control) == arStaticText ? ContentOf(control) : QString();
+    return AccessibleRoleOf(control) == arStaticText ? ContentOf(control) : QString();
 }
 
 } // namespace
@@ -123,7 +109,7 @@ QRect GraphicAccessible::rect() const
 
 QAccessible::Role GraphicAccessible::role() const
 {
-    return QtRole(RoleOf(control_), QAccessible::Graphic);
+    return QtRole(AccessibleRoleOf(control_), QAccessible::Graphic);
 }
 
 QAccessible::State GraphicAccessible::state() const
@@ -137,7 +123,7 @@ QAccessible::State GraphicAccessible::state() const
 
 void* GraphicAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    const TAccessibleRole role = RoleOf(control_);
+    const TAccessibleRole role = AccessibleRoleOf(control_);
     if (type == QAccessible::ActionInterface && role == arButton)
         return static_cast<QAccessibleActionInterface*>(this);
     if (type == QAccessible::TextInterface && role == arStaticText)
@@ -251,7 +237,7 @@ public:
         // title; a form hosted inside it is a plain part of it.
         if (dynamic_cast<TForm*>(control))
             return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
-        return QtRole(RoleOf(control), QAccessible::Client);
+        return QtRole(AccessibleRoleOf(control), QAccessible::Client);
     }
 
     QStringList actionNames() const override
@@ -275,7 +261,7 @@ private:
     bool IsButton() const
     {
         TWinControl* control = ControlOf(widget());
-        return control && RoleOf(control) == arButton;
+        return control && AccessibleRoleOf(control) == arButton;
     }
     std::vector<TControl*> Exposed() const
     {
@@ -285,7 +271,7 @@ private:
             return exposed;
         for (TControl* child : control->Controls()) {
             auto* windowed = dynamic_cast<TWinControl*>(child);
-            if (RoleOf(child) != arNone && (!windowed || windowed->Widget()))
+            if (AccessibleRoleOf(child) != arNone && (!windowed || windowed->Widget()))
                 exposed.push_back(child);
         }
         return exposed;

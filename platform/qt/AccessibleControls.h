@@ -6,6 +6,7 @@
 // reach the controls' interfaces through what is declared here.
 #pragma once
 
+#include "platform/AccessibleWords.h"
 #include "platform/ComCtrls.h"
 #include "platform/Controls.h"
 #include "platform/ExtCtrls.h"
@@ -26,9 +27,6 @@ inline QString Q(const String& s)
 // The control behind one of our widgets, or null (a foreign widget, or a
 // control that is going).
 TWinControl* ControlOf(QObject* object);
-
-// The role a control is shown in: the program's, else by its kind.
-TAccessibleRole RoleOf(const TControl* control);
 
 // What is read as the control's content: the program's words for it, else
 // a slider's position or the caption.

@@ -35,7 +35,7 @@ constexpr int ReportGapMs = 1000;
 void ReportText(TControl* control, bool again)
 {
     auto* graphic = dynamic_cast<TGraphicControl*>(control);
-    if (!graphic || RoleOf(graphic) != arStaticText || !QAccessible::isActive())
+    if (!graphic || AccessibleRoleOf(graphic) != arStaticText || !QAccessible::isActive())
         return;
     GraphicAccessible* iface = InterfaceFor(graphic);
     const QString text = ContentOf(graphic);
@@ -75,8 +75,8 @@ namespace {
 // off by the words.
 bool SaysItsValue(QObject* object)
 {
-    auto* bar = dynamic_cast<TTrackBar*>(ControlOf(object));
-    return bar && bar->AccessibleText && bar->Widget() && bar->Widget()->hasFocus();
+    TWinControl* control = ControlOf(object);
+    return control && SaysValueInWords(control) && control->Widget() && control->Widget()->hasFocus();
 }
 
 // Sees every accessibility event before Qt's bridge does.
@@ -110,7 +110,7 @@ public:
     void StateChanged(TControl* control) override
     {
         auto* graphic = dynamic_cast<TGraphicControl*>(control);
-        if (!graphic || RoleOf(graphic) == arNone || !QAccessible::isActive())
+        if (!graphic || AccessibleRoleOf(graphic) == arNone || !QAccessible::isActive())
             return;
         QAccessible::State changed;
         changed.invisible = true;

@@ -2,6 +2,8 @@
 // as ARIA attributes, and messages through the page's live region.
 #include "platform/Accessibility.h"
 
+#include "platform/AccessibleWords.h"
+
 namespace {
 
 void Describe(TControl* c)
@@ -9,21 +11,24 @@ void Describe(TControl* c)
     const web::Element e = c->Element();
     if (!e)
         return;
+    // Hidden only when the program says so: a shape, decoration by its
+    // kind, is an empty element the page's screen reader passes over.
     if (c->AccessibleRole == arNone) {
         web::SetAria(e, "aria-hidden", "true");
         return;
     }
-    if (c->AccessibleRole == arButton) {
+    const TAccessibleRole role = platform::AccessibleRoleOf(c);
+    if (role == arButton) {
         web::SetAria(e, "role", "button");
         web::SetAria(e, "tabindex", "0");
-    } else if (dynamic_cast<TImage*>(c)) {
+    } else if (role == arImage) {
         web::SetAria(e, "role", "img");
     }
     if (!c->AccessibleName.empty())
         web::SetAria(e, "aria-label", c->AccessibleName);
     if (!c->AccessibleDescription.empty())
         web::SetAria(e, "aria-description", c->AccessibleDescription);
-    if (c->AccessibleText && dynamic_cast<TTrackBar*>(c))
+    if (platform::SaysValueInWords(c))
         web::SetAria(e, "aria-valuetext", c->AccessibleText());
 }
 
@@ -57,8 +62,7 @@ void InstallAccessibility()
 
 void AnnounceText(TControl* control)
 {
-    const String text = control->AccessibleText ? control->AccessibleText() : control->Caption();
-    web::Announce(text);
+    web::Announce(AccessibleWords(control));
 }
 
 void Announce(TWinControl* /*window*/, const String& message) { web::Announce(message); }

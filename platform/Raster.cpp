@@ -456,6 +456,32 @@ bool CutSegment(PointF& a, PointF& b, double left, double top, double right, dou
 
 int FixedDiv(std::int64_t x, std::int64_t y) { return int((x * 65536) / y); }
 
+// Cuts a segment where its coordinate `a` leaves [lo, hi], moving `b`
+// along it, in the order Qt's one-pixel line drawer does (the same bits);
+// false when the segment lies wholly outside.
+bool CutAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi)
+{
+    if (a1 < lo) {
+        if (a2 <= lo)
+            return false;
+        b1 += (b2 - b1) / (a2 - a1) * (lo - a1);
+        a1 = lo;
+    } else if (a1 > hi) {
+        if (a2 >= hi)
+            return false;
+        b1 += (b2 - b1) / (a2 - a1) * (hi - a1);
+        a1 = hi;
+    }
+    if (a2 < lo) {
+        b2 += (b2 - b1) / (a2 - a1) * (lo - a2);
+        a2 = lo;
+    } else if (a2 > hi) {
+        b2 += (b2 - b1) / (a2 - a1) * (hi - a2);
+        a2 = hi;
+    }
+    return true;
+}
+
 // Qt's cosmetic stroker, aliased, solid, both caps (round is not flat): the
 // line is first cut to one pixel around the image in floating point, which
 // moves its start and so can move pixels near the edge.
@@ -463,42 +489,8 @@ void ThinLine(double rx1, double ry1, double rx2, double ry2, const TRect& clip,
 {
     const double xmin = clip.Left - 1, xmax = clip.Right + 1;
     const double ymin = clip.Top - 1, ymax = clip.Bottom + 1;
-    if (rx1 < xmin) {
-        if (rx2 <= xmin)
-            return;
-        ry1 += (ry2 - ry1) / (rx2 - rx1) * (xmin - rx1);
-        rx1 = xmin;
-    } else if (rx1 > xmax) {
-        if (rx2 >= xmax)
-            return;
-        ry1 += (ry2 - ry1) / (rx2 - rx1) * (xmax - rx1);
-        rx1 = xmax;
-    }
-    if (rx2 < xmin) {
-        ry2 += (ry2 - ry1) / (rx2 - rx1) * (xmin - rx2);
-        rx2 = xmin;
-    } else if (rx2 > xmax) {
-        ry2 += (ry2 - ry1) / (rx2 - rx1) * (xmax - rx2);
-        rx2 = xmax;
-    }
-    if (ry1 < ymin) {
-        if (ry2 <= ymin)
-            return;
-        rx1 += (rx2 - rx1) / (ry2 - ry1) * (ymin - ry1);
-        ry1 = ymin;
-    } else if (ry1 > ymax) {
-        if (ry2 >= ymax)
-            return;
-        rx1 += (rx2 - rx1) / (ry2 - ry1) * (ymax - ry1);
-        ry1 = ymax;
-    }
-    if (ry2 < ymin) {
-        rx2 += (rx2 - rx1) / (ry2 - ry1) * (ymin - ry2);
-        ry2 = ymin;
-    } else if (ry2 > ymax) {
-        rx2 += (rx2 - rx1) / (ry2 - ry1) * (ymax - ry2);
-        ry2 = ymax;
-    }
+    if (!CutAxis(rx1, ry1, rx2, ry2, xmin, xmax) || !CutAxis(ry1, rx1, ry2, rx2, ymin, ymax))
+        return;
 
     std::int64_t x1 = std::int64_t(rx1 * 64.), y1 = std::int64_t(ry1 * 64.);
     std::int64_t x2 = std::int64_t(rx2 * 64.), y2 = std::int64_t(ry2 * 64.);

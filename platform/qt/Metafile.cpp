@@ -1,5 +1,7 @@
 #include "platform/qt/Metafile.h"
 
+#include "platform/MetafilePlay.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -163,15 +165,11 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
     std::vector<Mapping> mappings;
     mappings.reserve(playback_->windows.size());
     for (const wmf::Window& w : playback_->windows) {
-        const double sx = double(dest.width()) / w.extX;
-        const double sy = double(dest.height()) / w.extY;
-        const QTransform t(sx, 0, 0, sy, dest.x() - w.orgX * sx, dest.y() - w.orgY * sy);
-        mappings.push_back({t * outer, std::abs(sx) * outerScale});
+        const auto m = platform::metafile::MapWindow(w, dest.x(), dest.y(), dest.width(), dest.height());
+        const QTransform t(m.sx, 0, 0, m.sy, m.dx, m.dy);
+        mappings.push_back({t * outer, std::abs(m.sx) * outerScale});
     }
-
-    // Caps the absurd widths a damaged file can ask for; no real drawing
-    // comes near it, and Qt's stroker slows down with the width.
-    const double maxPenWidth = std::min(4.0 * std::max(dest.width(), dest.height()) * std::max(outerScale, 1.0), 1e6);
+    const double maxPenWidth = platform::metafile::MaxPenWidth(dest.width(), dest.height(), outerScale);
 
     std::size_t current = mappings.size();
     for (const Item& it : playback_->items) {
@@ -182,10 +180,8 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
         if (it.penStyle == Qt::NoPen) {
             painter.setPen(Qt::NoPen);
         } else {
-            // Widths are whole device pixels, at least one, as on a GDI
-            // device; only one-pixel pens keep their dashes there.
-            const double wanted = std::min(it.penWidth * mappings[current].unit, maxPenWidth);
-            const int width = std::max(1, int(std::lround(wanted)));
+            // Only one-pixel pens keep their dashes on a GDI device.
+            const int width = platform::metafile::DevicePenWidth(it.penWidth, mappings[current].unit, maxPenWidth);
             QPen pen(it.penColor, width, width == 1 ? it.penStyle : Qt::SolidLine,
                      // A one-pixel line leaves out its last pixel.
                      width == 1 ? Qt::FlatCap : Qt::RoundCap, Qt::RoundJoin);

@@ -1,5 +1,7 @@
 #include "platform/web/Metafile.h"
 
+#include "platform/MetafilePlay.h"
+
 #include <cmath>
 
 namespace wmf = core::wmf;
@@ -17,12 +19,13 @@ PixelBuffer Play(const wmf::Metafile& drawing, int width, int height)
 {
     PixelBuffer out;
     out.Resize(width, height, 0);
+    const double maxPenWidth = platform::metafile::MaxPenWidth(width, height, 1.0);
     for (const wmf::Shape& s : drawing.shapes) {
-        const double sx = double(width) / s.window.extX, sy = double(height) / s.window.extY;
+        const auto m = platform::metafile::MapWindow(s.window, 0, 0, width, height);
         std::vector<TPoint> points;
         points.reserve(s.points.size());
         for (const TPoint& p : s.points)
-            points.emplace_back(int(std::lround((p.x - s.window.orgX) * sx)), int(std::lround((p.y - s.window.orgY) * sy)));
+            points.emplace_back(int(std::lround(p.x * m.sx + m.dx)), int(std::lround(p.y * m.sy + m.dy)));
         std::vector<std::uint16_t> counts = s.counts;
         if (counts.empty())
             counts.push_back(static_cast<std::uint16_t>(points.size()));
@@ -30,7 +33,7 @@ PixelBuffer Play(const wmf::Metafile& drawing, int width, int height)
             raster::FillPolygon(out, points, counts, s.fill == wmf::FillMode::Winding, ToPixel(s.brush.color));
         if (s.pen.style == wmf::PenStyle::Null)
             continue;
-        const int penWidth = std::max(1, int(std::lround(s.pen.width * std::abs(sx))));
+        const int penWidth = platform::metafile::DevicePenWidth(s.pen.width, std::abs(m.sx), maxPenWidth);
         std::size_t first = 0;
         for (std::uint16_t n : counts) {
             const bool closed = s.kind != wmf::ShapeKind::Polyline;

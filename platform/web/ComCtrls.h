@@ -23,7 +23,11 @@ public:
         frequency_ = v;
         ApplyRange();
     }
-    void SetPageSize(int v) { pageSize_ = v; }
+    void SetPageSize(int v)
+    {
+        pageSize_ = v;
+        ApplyRange();
+    }
     void SetLineSize(int v) { lineSize_ = v; }
 
     TNotifyEvent OnChange;

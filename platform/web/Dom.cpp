@@ -65,9 +65,10 @@ EM_JS(void, kv_focus, (int e), { Module.kvEls[e].focus({preventScroll: true}); }
 EM_JS(void, kv_blur, (int e), { Module.kvEls[e].blur(); });
 EM_JS(int, kv_has_focus, (int e), { return document.activeElement === Module.kvEls[e] ? 1 : 0; });
 EM_JS(void, kv_append_again, (int e), { const el = Module.kvEls[e]; el.parentNode.appendChild(el); });
-EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step, int frequency), {
+EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step, int page, int frequency), {
     const el = Module.kvEls[e];
     el.min = String(min); el.max = String(max); el.step = String(step); el.value = String(value);
+    el.kvPage = page;
     // The tick marks below the slider, every `frequency` positions, as the
     // desktop draws them.
     const id = 'kv-ticks-' + e;
@@ -129,9 +130,9 @@ void Focus(Element e) { kv_focus(e); }
 void Blur(Element e) { kv_blur(e); }
 bool HasFocus(Element e) { return kv_has_focus(e) != 0; }
 void AppendAgain(Element e) { kv_append_again(e); }
-void SetRange(Element e, int min, int max, int value, int step, int frequency)
+void SetRange(Element e, int min, int max, int value, int step, int page, int frequency)
 {
-    kv_set_range(e, min, max, value, step, frequency);
+    kv_set_range(e, min, max, value, step, page, frequency);
 }
 bool PutPixels(Element e, const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h,
                int logicalWidth, int logicalHeight)

@@ -35,8 +35,8 @@ void Blur(Element e);
 bool HasFocus(Element e);
 // Moves the element to the end of its parent (the keyboard's order).
 void AppendAgain(Element e);
-// The range input's limits, value, step and tick marks.
-void SetRange(Element e, int min, int max, int value, int step, int frequency);
+// The range input's limits, value, step, page (Page Up/Down) and tick marks.
+void SetRange(Element e, int min, int max, int value, int step, int page, int frequency);
 // Puts the w*h RGBA pixels at `rgba` at (x, y) of a canvas of width*height
 // picture pixels (null rgba: an empty canvas), which show on the page as
 // logicalWidth*logicalHeight CSS pixels. False when the canvas had another

@@ -15,7 +15,17 @@ Module.kvEvent = function (id, kind, x, y) {
 
 Module.kvBind = function (e, id, kind) {
   if (kind === 3) e.addEventListener('click', function () { Module.kvEvent(id, 1, 0, 0); });
-  if (kind === 4) e.addEventListener('input', function () { Module.kvEvent(id, 2, Number(e.value), 0); });
+  if (kind === 4) {
+    e.addEventListener('input', function () { Module.kvEvent(id, 2, Number(e.value), 0); });
+    // Page Up and Page Down move by the slider's page, as on the desktop,
+    // not by the browser's tenth of the range.
+    e.addEventListener('keydown', function (ev) {
+      if ((ev.key !== 'PageUp' && ev.key !== 'PageDown') || !e.kvPage) return;
+      ev.preventDefault();
+      const to = Math.min(Number(e.max), Math.max(Number(e.min), Number(e.value) + (ev.key === 'PageUp' ? e.kvPage : -e.kvPage)));
+      if (to !== Number(e.value)) { e.value = String(to); e.dispatchEvent(new Event('input')); }
+    });
+  }
   const at = function (ev) {
     const r = e.getBoundingClientRect();
     const sx = r.width ? e.offsetWidth / r.width : 1, sy = r.height ? e.offsetHeight / r.height : 1;

@@ -349,6 +349,15 @@ for (const b of browsers) {
     const desk = desktopTrace(20, -10, 2);
     check(await trace(p) === desk.start, `${b.name}: the first frame's canvases and labels as the desktop's`,
       firstDifference([await trace(p)], [desk.start]));
+    // Page Up and Page Down move by the slider's page, as the desktop's do.
+    const v0 = await byName(p, 'Rychlost v0');
+    await v0.focus();
+    await p.keyboard.press('PageUp');
+    await p.keyboard.press('PageUp');
+    const paged = await v0.evaluate((e) => [e.value, e.getAttribute('aria-valuetext')].join('|'));
+    await p.keyboard.press('PageDown');
+    await p.keyboard.press('PageDown');
+    check(paged === '4|4 km/h' && await v0.evaluate((e) => e.value) === '0', `${b.name}: Page Up and Page Down step by the slider's page`, paged);
     await screenReader(p, b.name);
     await keyboardRun(p, b.name, 20, -10, 2);
     await keyboardRun(p, b.name, -15, 7, 1, 40);

@@ -2,17 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-AccessibilityObserver* g_accessibility = nullptr;
-
-} // namespace
-
-void SetAccessibilityObserver(AccessibilityObserver* observer)
-{
-    g_accessibility = observer;
-}
-
 // ---- TControl --------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
@@ -26,8 +15,8 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 TControl::~TControl()
 {
     font_.OnChange = nullptr;
-    if (g_accessibility)
-        g_accessibility->ControlDestroyed(this);
+    if (AccessibilityObserver* observer = Observer())
+        observer->ControlDestroyed(this);
     if (parent_) {
         if (parent_->pressed_ == this)
             parent_->pressed_ = nullptr;
@@ -48,26 +37,6 @@ void TControl::SetBounds(int left, int top, int width, int height)
     width_ = width;
     height_ = height;
     BoundsChanged(old);
-}
-
-void TControl::SetVisible(bool visible)
-{
-    if (visible == visible_)
-        return;
-    visible_ = visible;
-    VisibleChanged();
-    if (g_accessibility)
-        g_accessibility->StateChanged(this);
-}
-
-void TControl::SetEnabled(bool enabled)
-{
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    EnabledChanged();
-    if (g_accessibility)
-        g_accessibility->StateChanged(this);
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -104,22 +73,6 @@ void TControl::ParentColorChanged()
         return;
     color_ = parent_->Color();
     ColorChanged();
-}
-
-void TControl::SetCaption(const String& caption)
-{
-    if (caption == caption_)
-        return;
-    caption_ = caption;
-    TextChanged();
-    if (g_accessibility)
-        g_accessibility->CaptionChanged(this);
-}
-
-void TControl::AccessibleValueChanged()
-{
-    if (g_accessibility)
-        g_accessibility->ValueChanged(this);
 }
 
 void TControl::SetColor(TColor color)

@@ -124,6 +124,8 @@ protected:
     bool parentColor_ = false;
 
 private:
+    // The assistive tool listening, or null.
+    static AccessibilityObserver* Observer();
     TWinControl* parent_ = nullptr;
 };
 

@@ -13,20 +13,6 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
     picture_.OnChange = [this] { PictureChanged(); };
 }
 
-void TImage::PictureChanged()
-{
-    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
-        SetBounds(left_, top_, picture_.Width(), picture_.Height());
-    Invalidate();
-}
-
-void TImage::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    if (autoSize_)
-        PictureChanged();
-}
-
 TCanvas* TImage::Canvas()
 {
     TBitmap* bitmap = picture_.Bitmap(width_, height_);

@@ -15,18 +15,6 @@ namespace {
 
 // ---- TLabel ----------------------------------------------------------------
 
-TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
-{
-    parentColor_ = true;
-    SetBounds(0, 0, 65, 17);
-}
-
-void TLabel::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    AdjustBounds();
-}
-
 void TLabel::SetTransparent(bool value)
 {
     if (value == transparent_)

@@ -7,8 +7,6 @@
 
 namespace {
 
-AccessibilityObserver* observer = nullptr;
-
 // The live windowed controls by their element, for the page's events; an
 // event for a control that is gone finds nothing.
 std::map<web::Element, TControl*>& liveControls()
@@ -22,8 +20,6 @@ constexpr int WindowedLayer = 10000;
 
 } // namespace
 
-void SetAccessibilityObserver(AccessibilityObserver* o) { observer = o; }
-
 // ---- TControl --------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
@@ -36,7 +32,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 
 TControl::~TControl()
 {
-    if (observer)
+    if (AccessibilityObserver* observer = Observer())
         observer->ControlDestroyed(this);
     if (parent_) {
         auto& siblings = parent_->controls_;
@@ -68,26 +64,10 @@ void TControl::ApplyBounds()
         web::SetBounds(element_, left_, top_, width_, height_);
 }
 
-void TControl::SetVisible(bool visible)
+void TControl::VisibleChanged()
 {
-    if (visible == visible_)
-        return;
-    visible_ = visible;
     if (element_)
         web::SetVisible(element_, visible_);
-    VisibleChanged();
-    if (observer)
-        observer->StateChanged(this);
-}
-
-void TControl::SetEnabled(bool enabled)
-{
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    EnabledChanged();
-    if (observer)
-        observer->StateChanged(this);
 }
 
 void TControl::EnabledChanged()
@@ -132,16 +112,6 @@ void TControl::ApplyFont()
                      ToCss(font_.Color()));
 }
 
-void TControl::SetCaption(const String& caption)
-{
-    if (caption == caption_)
-        return;
-    caption_ = caption;
-    TextChanged();
-    if (observer)
-        observer->CaptionChanged(this);
-}
-
 void TControl::SetColor(TColor color)
 {
     parentColor_ = false;
@@ -168,12 +138,6 @@ void TControl::ParentColorChanged()
         color_ = parent_->Color();
         ColorChanged();
     }
-}
-
-void TControl::AccessibleValueChanged()
-{
-    if (observer)
-        observer->ValueChanged(this);
 }
 
 void TControl::Loaded()

@@ -94,7 +94,8 @@ protected:
     virtual void TextChanged() {}
     virtual void FontChanged() { ApplyFont(); }
     virtual void ColorChanged() {}
-    virtual void VisibleChanged() {}
+    // Shows or hides the element; an override calls it first.
+    virtual void VisibleChanged();
     virtual void EnabledChanged();
     void ApplyFont();
     void ApplyBounds();
@@ -114,6 +115,8 @@ protected:
     web::Element element_ = 0;
 
 private:
+    // The assistive tool listening, or null.
+    static AccessibilityObserver* Observer();
     TWinControl* parent_ = nullptr;
 };
 

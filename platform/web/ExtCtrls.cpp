@@ -43,20 +43,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kv_rescaled()
             image->Invalidate();
 }
 
-void TImage::PictureChanged()
-{
-    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
-        SetBounds(left_, top_, picture_.Width(), picture_.Height());
-    Invalidate();
-}
-
-void TImage::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    if (autoSize_)
-        PictureChanged();
-}
-
 TCanvas* TImage::Canvas()
 {
     TBitmap* bitmap = picture_.Bitmap(width_, height_);

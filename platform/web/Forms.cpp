@@ -43,6 +43,7 @@ void TForm::ColorChanged() { web::SetBackground(element_, ToCss(color_)); }
 
 void TForm::VisibleChanged()
 {
+    TWinControl::VisibleChanged();
     BoundsChanged();
     if (visible_)
         BringToFront();

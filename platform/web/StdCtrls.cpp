@@ -1,17 +1,5 @@
 #include "platform/StdCtrls.h"
 
-TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
-{
-    parentColor_ = true;
-    SetBounds(0, 0, 65, 17);
-}
-
-void TLabel::SetAutoSize(bool value)
-{
-    autoSize_ = value;
-    AdjustBounds();
-}
-
 void TLabel::SetTransparent(bool value)
 {
     transparent_ = value;

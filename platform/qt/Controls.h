@@ -2,6 +2,7 @@
 // parent, and the windowed TWinControl, which wraps one QWidget. Qt has no
 // windowless widgets; a parent paints its windowless children itself, in
 // creation order and under its windowed ones, as the program expects.
+// Included by platform/Controls.h, after what every backend shares.
 #pragma once
 
 #include "platform/Classes.h"
@@ -21,28 +22,6 @@
 
 class TControl;
 class TWinControl;
-
-enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
-
-// How an assistive tool (a screen reader) is shown a control. By default as
-// what it is: a label as text, a picture as an image, a windowed control as
-// its widget presents itself, a shape not at all; arNone leaves a
-// decoration or a part of another control's text off, arButton makes a
-// picture one that can be pressed.
-enum TAccessibleRole { arDefault, arNone, arStaticText, arImage, arButton };
-
-// Told of the changes an assistive tool must hear of. The accessibility
-// layer above registers itself, so the controls need not know it; until
-// then nobody listens.
-class AccessibilityObserver {
-public:
-    virtual ~AccessibilityObserver() = default;
-    virtual void CaptionChanged(TControl* control) = 0;
-    virtual void StateChanged(TControl* control) = 0;
-    virtual void ValueChanged(TControl* control) = 0;
-    virtual void ControlDestroyed(TControl* control) = 0;
-};
-void SetAccessibilityObserver(AccessibilityObserver* observer);
 
 class TControl : public TComponent {
 public:

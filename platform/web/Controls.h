@@ -2,6 +2,7 @@
 // page, placed in its parent's element at its own bounds. Windowless
 // controls are stacked in creation order under their parent's windowed
 // ones, as the program expects of them.
+// Included by platform/Controls.h, after what every backend shares.
 #pragma once
 
 #include "core/Types.h"
@@ -16,21 +17,6 @@
 
 class TControl;
 class TWinControl;
-
-enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
-
-// How an assistive tool is shown a control (see the desktop's header).
-enum TAccessibleRole { arDefault, arNone, arStaticText, arImage, arButton };
-
-class AccessibilityObserver {
-public:
-    virtual ~AccessibilityObserver() = default;
-    virtual void CaptionChanged(TControl* control) = 0;
-    virtual void StateChanged(TControl* control) = 0;
-    virtual void ValueChanged(TControl* control) = 0;
-    virtual void ControlDestroyed(TControl* control) = 0;
-};
-void SetAccessibilityObserver(AccessibilityObserver* observer);
 
 class TControl : public TComponent {
 public:

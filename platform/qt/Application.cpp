@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/qt/Application.h"
 
 #include "platform/qt/Native.h"
 #include "platform/Accessibility.h"
@@ -124,7 +125,7 @@ void PreferUtf8CharacterType()
 
 TApplication* Application = &applicationObject;
 
-TApplication::TApplication() : TComponent(nullptr)
+TApplication::TApplication() : TComponent(nullptr), native_(std::make_unique<Native>())
 {
     SetHandlerExceptionSink([this] { HandleException(nullptr); });
     SetFormHost(this);
@@ -139,7 +140,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (qapp_)
+    if (native_->qapp)
         return;
     // Held until Qt has its own connection (see x11::DisplayProbe).
     auto probe = ChooseX11UnlessPlatformChosen();
@@ -163,11 +164,11 @@ void TApplication::Initialize()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     PreferUtf8CharacterType();
 #endif
-    qapp_ = std::make_unique<GuardedApplication>(g_argc, g_argv);
+    native_->qapp = std::make_unique<GuardedApplication>(g_argc, g_argv);
     probe.reset();
     platform::WatchSession();
     // The first active window of the program's marks the end of start-up.
-    QObject::connect(qapp_.get(), &QGuiApplication::focusWindowChanged, qapp_.get(), [](QWindow* window) {
+    QObject::connect(native_->qapp.get(), &QGuiApplication::focusWindowChanged, native_->qapp.get(), [](QWindow* window) {
         if (window)
             platform::ProgramActivated();
     });
@@ -194,10 +195,12 @@ void TApplication::Initialize()
     platform::InstallAccessibility();
 }
 
+bool TApplication::Initialized() const { return native_->qapp != nullptr; }
+
 void TApplication::SetTitle(const String& title)
 {
     title_ = title;
-    if (qapp_)
+    if (native_->qapp)
         QApplication::setApplicationDisplayName(QString::fromStdString(title));
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* form = dynamic_cast<TForm*>(Components(i)))
@@ -209,17 +212,7 @@ void TApplication::FormCreated(TForm* form)
     form->AfterConstruction();
 }
 
-void TApplication::Run()
-{
-    if (!qapp_)
-        Initialize();
-    if (mainForm_)
-        mainForm_->Show();
-    WatchWindowsAppear();
-    running_ = true;
-    QApplication::exec();
-    running_ = false;
-}
+namespace {
 
 // A window manager in its first moments (an autostart entry, a kiosk
 // session) can lose a map or activation request, and the program would sit
@@ -227,27 +220,27 @@ void TApplication::Run()
 // and one of them has been active, each check asks again for what is
 // missing. Activation is asked for only before the program was ever active,
 // so a user who has moved on to another program is not interrupted.
-void TApplication::WatchWindowsAppear()
+void WatchWindowsAppear(TApplication& app, QObject* parent)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     constexpr int kFirstCheckMs = 400;
     constexpr int kCheckEveryMs = 700;
     constexpr int kGiveUpMs = 30000;
-    auto* timer = new QTimer(qapp_.get());
+    auto* timer = new QTimer(parent);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, elapsed = kFirstCheckMs]() mutable {
+    QObject::connect(timer, &QTimer::timeout, timer, [&app, timer, elapsed = kFirstCheckMs]() mutable {
         bool missing = false;
-        for (int i = 0; i < ComponentCount(); ++i) {
-            auto* form = dynamic_cast<TForm*>(Components(i));
+        for (int i = 0; i < app.ComponentCount(); ++i) {
+            auto* form = dynamic_cast<TForm*>(app.Components(i));
             if (form && form->Visible() && !form->OnScreen()) {
                 form->ShowAgain();
                 missing = true;
             }
         }
         const bool started = platform::ProgramHasBeenActive();
-        if (!missing && !started && mainForm_ && mainForm_->Visible())
-            mainForm_->Widget()->activateWindow(); // its activation brings the rest
+        if (!missing && !started && app.MainForm() && app.MainForm()->Visible())
+            app.MainForm()->Widget()->activateWindow(); // its activation brings the rest
         if ((!missing && started) || elapsed >= kGiveUpMs) {
             timer->deleteLater();
             return;
@@ -256,6 +249,20 @@ void TApplication::WatchWindowsAppear()
         timer->start(kCheckEveryMs);
     });
     timer->start(kFirstCheckMs);
+}
+
+} // namespace
+
+void TApplication::Run()
+{
+    if (!native_->qapp)
+        Initialize();
+    if (mainForm_)
+        mainForm_->Show();
+    WatchWindowsAppear(*this, native_->qapp.get());
+    native_->running = true;
+    QApplication::exec();
+    native_->running = false;
 }
 
 void TApplication::Terminate()
@@ -283,7 +290,7 @@ void TApplication::Finalize()
 {
     DestroyComponents();
     mainForm_ = nullptr;
-    qapp_.reset();
+    native_->qapp.reset();
 }
 
 void PostQuitMessage(int exitCode)

@@ -4,31 +4,13 @@
 // the program's one window and hosts the other forms inside it; placement
 // (full screen on the program's monitor, centred inside the surround) is
 // done here, not left to Qt.
+// Included by platform/Forms.h, after what every backend shares.
 #pragma once
 
 #include "platform/Controls.h"
 #include "platform/FormLoader.h"
 
 class QShortcut;
-class TForm;
-
-// What a form asks of the application that owns it. The application object
-// implements it and registers itself, so forms need not know it.
-class FormHost {
-public:
-    virtual ~FormHost() = default;
-    virtual const String& Title() const = 0;
-    virtual TForm* MainForm() const = 0;
-    virtual void FormDestroyed(TForm* form) = 0;
-    // Ends the message loop.
-    virtual void Terminate() = 0;
-};
-void SetFormHost(FormHost* host);
-
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TPosition { poDesigned, poScreenCenter };
-
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner);

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/web/Application.h"
 
 #include "platform/Accessibility.h"
 #include "platform/MMSystem.h"
@@ -11,7 +12,7 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr)
+TApplication::TApplication() : TComponent(nullptr), native_(std::make_unique<Native>())
 {
     Application = this;
     SetFormHost(this);
@@ -27,11 +28,13 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (initialized_)
+    if (native_->initialized)
         return;
-    initialized_ = true;
+    native_->initialized = true;
     platform::InstallAccessibility();
 }
+
+bool TApplication::Initialized() const { return native_->initialized; }
 
 void TApplication::SetTitle(const String& title) { title_ = title; }
 
@@ -44,7 +47,7 @@ void TApplication::FormCreated(TForm* form)
 void TApplication::Run()
 {
     // The page's own loop delivers the events from here on.
-    if (mainForm_ && !terminated_)
+    if (mainForm_ && !native_->terminated)
         mainForm_->Show();
     // What the forms drew while they were made is shown now.
     FlushCanvasChanges();
@@ -53,9 +56,9 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
-    if (terminated_)
+    if (native_->terminated)
         return;
-    terminated_ = true;
+    native_->terminated = true;
     // The program ends as the desktop's does: every timer and the sound
     // stop, the forms go, the black page stays.
     PlaySoundA(nullptr, nullptr, SND_SYNC);

@@ -1,26 +1,11 @@
 // Forms in the browser. The page is the surround (the borderless
 // maximised form, a backdrop); every other form is a box of its client
 // size inside it, centred and scaled down to fit a smaller viewport.
+// Included by platform/Forms.h, after what every backend shares.
 #pragma once
 
 #include "platform/Controls.h"
 #include "platform/FormLoader.h"
-
-class TForm;
-
-class FormHost {
-public:
-    virtual ~FormHost() = default;
-    virtual const String& Title() const = 0;
-    virtual TForm* MainForm() const = 0;
-    virtual void FormDestroyed(TForm* form) = 0;
-    virtual void Terminate() = 0;
-};
-void SetFormHost(FormHost* host);
-
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TPosition { poDesigned, poScreenCenter };
 
 class TForm : public TWinControl {
 public:

@@ -1,5 +1,9 @@
-// The interface the program includes; each backend declares it.
+// The interface the program includes. What every backend shares is
+// declared here; each backend declares the controls themselves.
 #pragma once
+
+enum TShapeType { stRectangle };
+enum TBrushStyle { bsSolid, bsClear };
 
 #if defined(KVARLET_WEB)
 #include "platform/web/ExtCtrls.h"

@@ -1,6 +1,7 @@
 // Pictures, shapes and the timer: TImage and TShape are windowless and
 // painted by their parent (Qt would give each a widget); TTimer is a
 // QTimer held to the system timer's resolution.
+// Included by platform/ExtCtrls.h, after what every backend shares.
 #pragma once
 
 #include "platform/Controls.h"
@@ -29,9 +30,6 @@ private:
     TPicture picture_;
     bool autoSize_ = false;
 };
-
-enum TShapeType { stRectangle };
-enum TBrushStyle { bsSolid, bsClear };
 
 // A filled rectangle with a 1-pixel outline, as the water band needs.
 class TShape : public TGraphicControl {

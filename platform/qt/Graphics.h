@@ -1,6 +1,7 @@
 // Graphics and the drawing canvas: TGraphic with the bitmap and JPEG kinds,
 // and TCanvas with the pen and brush of the system's drawing calls over
 // QPainter (no antialiasing, whole pixels, pen-position drawing).
+// Included by platform/Graphics.h, after what every backend shares.
 #pragma once
 
 #include "core/SysUtils.h"
@@ -113,11 +114,6 @@ private:
     QRect drawn_;
 };
 
-// Reports the changes every bitmap's canvas made since the last call (see
-// TBitmap). Runs by itself each time the event loop is about to process
-// events; a timer tick also calls it when its handler returns.
-void FlushCanvasChanges();
-
 // The pixels of the resource PATH as decoded when the program was built
 // (the resource PATH + ".pixels", made by tools/predecode), so that start-up
 // needs neither an image plugin nor a decoder; a null image when there is
@@ -140,18 +136,6 @@ public:
 
 private:
     QImage image_;
-};
-
-enum TPenStyle { psSolid, psClear };
-
-struct TPen {
-    TColor Color = clBlack;
-    int Width = 1;
-    TPenStyle Style = psSolid;
-};
-
-struct TBrush {
-    TColor Color = clWhite;
 };
 
 // A drawing surface with the GDI-like pen, brush and pen position.

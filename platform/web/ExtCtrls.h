@@ -1,6 +1,7 @@
 // Pictures, shapes and the timer in the browser: TImage is a canvas
 // element showing its picture or its persistent canvas, TShape a box with
 // a border, TTimer a page timeout held to the system timer's resolution.
+// Included by platform/ExtCtrls.h, after what every backend shares.
 #pragma once
 
 #include "platform/Controls.h"
@@ -39,9 +40,6 @@ private:
     // shown_ holds the persistent canvas as the page shows it.
     bool shownCanvas_ = false;
 };
-
-enum TShapeType { stRectangle };
-enum TBrushStyle { bsSolid, bsClear };
 
 class TShape : public TGraphicControl {
 public:

@@ -1,6 +1,7 @@
 // Graphics in the browser: pictures are pixels in memory, drawn by the
 // layer itself (whole pixels, no antialiasing, as the desktop draws them),
 // and shown on canvas elements.
+// Included by platform/Graphics.h, after what every backend shares.
 #pragma once
 
 #include "core/SysUtils.h"
@@ -72,10 +73,6 @@ private:
     bool hasPending_ = false;
 };
 
-// Reports the changes every bitmap's canvas made since the last call; the
-// layer calls it when a page event or a timer tick has been handled.
-void FlushCanvasChanges();
-
 // The pixels of a picture decoded when the program was built (".pixels").
 bool ReadPredecodedPixels(std::span<const std::uint8_t> bytes, PixelBuffer& out);
 
@@ -89,18 +86,6 @@ public:
 
 private:
     PixelBuffer image_;
-};
-
-enum TPenStyle { psSolid, psClear };
-
-struct TPen {
-    TColor Color = clBlack;
-    int Width = 1;
-    TPenStyle Style = psSolid;
-};
-
-struct TBrush {
-    TColor Color = clWhite;
 };
 
 class TCanvas {

@@ -111,8 +111,8 @@ TEST_F(Accessible, LabelsReadTheirCurrentTextAndShowOnlyWhenShown)
     // A label is no button: nothing to press.
     EXPECT_EQ(velocity->actionInterface(), nullptr);
     // Its place on the screen is the label's, in screen coordinates.
-    EXPECT_EQ(velocity->rect(), QRect(f->Widget()->mapToGlobal(f->lblVakt->BoundsRect().topLeft()),
-                                      f->lblVakt->BoundsRect().size()));
+    EXPECT_EQ(velocity->rect(), QRect(f->Widget()->mapToGlobal(ToQRect(f->lblVakt->BoundsRect()).topLeft()),
+                                      ToQRect(f->lblVakt->BoundsRect()).size()));
 }
 
 TEST_F(Accessible, SlidersAreSetThroughTheirValueAndReadInUnitsOrWords)

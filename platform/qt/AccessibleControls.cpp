@@ -103,7 +103,7 @@ QRect GraphicAccessible::rect() const
     QWidget* host = Host();
     if (!host)
         return {};
-    const QRect bounds = control_->BoundsRect();
+    const QRect bounds = ToQRect(control_->BoundsRect());
     return QRect(host->mapToGlobal(bounds.topLeft()), bounds.size());
 }
 

@@ -4,6 +4,10 @@
 
 // ---- TControl --------------------------------------------------------------
 
+// The desktop keeps nothing of its own in a control: a windowed control
+// holds its widget itself.
+struct TControl::Native {};
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 {
     font_.OnChange = [this] {
@@ -31,7 +35,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
-    const QRect old = BoundsRect();
+    const TRect old = BoundsRect();
     left_ = left;
     top_ = top;
     width_ = width;
@@ -84,6 +88,13 @@ void TControl::SetColor(TColor color)
     ColorChanged();
 }
 
+void TControl::VisibleChanged() {}
+void TControl::EnabledChanged() {}
+void TControl::TextChanged() { Invalidate(); }
+void TControl::FontChanged() { Invalidate(); }
+void TControl::ColorChanged() { Invalidate(); }
+void TControl::Loaded() { TComponent::Loaded(); }
+
 // ---- TGraphicControl -------------------------------------------------------
 
 void TGraphicControl::Invalidate()
@@ -92,7 +103,7 @@ void TGraphicControl::Invalidate()
         Parent()->InvalidateRect(BoundsRect());
 }
 
-void TGraphicControl::BoundsChanged(const QRect& old)
+void TGraphicControl::BoundsChanged(const TRect& old)
 {
     if (Parent() && Visible()) {
         Parent()->InvalidateRect(old);

@@ -23,91 +23,6 @@
 class TControl;
 class TWinControl;
 
-class TControl : public TComponent {
-public:
-    explicit TControl(TComponent* AOwner);
-    ~TControl() override;
-
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
-    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
-    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
-    virtual void SetBounds(int left, int top, int width, int height);
-    QRect BoundsRect() const { return QRect(left_, top_, width_, height_); }
-
-    bool Visible() const { return visible_; }
-    void SetVisible(bool visible);
-    void Show() { SetVisible(true); }
-    void Hide() { SetVisible(false); }
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-
-    TWinControl* Parent() const { return parent_; }
-    virtual void SetParent(TWinControl* parent);
-
-    const String& Caption() const { return caption_; }
-    void SetCaption(const String& caption);
-
-    TFont* Font() { return &font_; }
-    const TFont* Font() const { return &font_; }
-    bool ParentFont() const { return parentFont_; }
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-
-    TCursor Cursor = crDefault;
-    String Hint;
-    TNotifyEvent OnClick;
-
-    // What an assistive tool reads: the name (empty: the text), a
-    // description, the role, and the text read as the control's content
-    // (empty: a label's caption, a slider's position).
-    String AccessibleName;
-    String AccessibleDescription;
-    TAccessibleRole AccessibleRole = arDefault;
-    std::function<String()> AccessibleText;
-
-    virtual void Invalidate() = 0;
-    // Raised when the control is clicked with the left button.
-    virtual void Click() { DoNotify(OnClick, this); }
-    // A press without the mouse (an assistive tool's action): whatever a
-    // click with the mouse does.
-    virtual void Press() { Click(); }
-
-    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
-
-protected:
-    virtual void BoundsChanged(const QRect& /*old*/) {}
-    virtual void VisibleChanged() {}
-    virtual void EnabledChanged() {}
-    virtual void TextChanged() { Invalidate(); }
-    virtual void FontChanged() { Invalidate(); }
-    virtual void ColorChanged() { Invalidate(); }
-    // A parent's font or colour changed; children that follow it update.
-    void ParentFontChanged();
-    void ParentColorChanged();
-    // The content an assistive tool reads changed other than by the caption.
-    void AccessibleValueChanged();
-    friend class TWinControl;
-
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    bool visible_ = true;
-    bool enabled_ = true;
-    String caption_;
-    TFont font_;
-    bool parentFont_ = true;
-    TColor color_ = clBtnFace;
-    bool parentColor_ = false;
-
-private:
-    // The assistive tool listening, or null.
-    static AccessibilityObserver* Observer();
-    TWinControl* parent_ = nullptr;
-};
-
 // A control without a window: it paints itself on its parent's surface, in
 // creation order, under every windowed child of that parent.
 class TGraphicControl : public TControl {
@@ -118,7 +33,7 @@ public:
     virtual void Paint(QPainter& painter) = 0;
 
 protected:
-    void BoundsChanged(const QRect& old) override;
+    void BoundsChanged(const TRect& old) override;
     void VisibleChanged() override;
 };
 
@@ -133,6 +48,7 @@ public:
     static TWinControl* FromHandle(HWND handle);
     void Invalidate() override;
     void InvalidateRect(const QRect& rect);
+    void InvalidateRect(const TRect& rect) { InvalidateRect(ToQRect(rect)); }
     void SetParent(TWinControl* parent) override;
 
     int TabOrder() const;
@@ -161,7 +77,7 @@ public:
 protected:
     // Subclasses make their widget in their constructor and hand it over.
     void AttachWidget(QWidget* widget);
-    void BoundsChanged(const QRect& old) override;
+    void BoundsChanged(const TRect& old) override;
     void VisibleChanged() override;
     void EnabledChanged() override;
     void FontChanged() override;

@@ -19,7 +19,7 @@ TCanvas* TImage::Canvas()
     if (!bitmap->OnChange) {
         bitmap->OnChange = [this](const QRect& changed) {
             if (Parent() && Visible())
-                Parent()->InvalidateRect(changed.translated(left_, top_) & BoundsRect());
+                Parent()->InvalidateRect(changed.translated(left_, top_) & ToQRect(BoundsRect()));
         };
     }
     return bitmap->Canvas();

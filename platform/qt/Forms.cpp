@@ -178,7 +178,7 @@ void TForm::VisibleChanged()
     }
 }
 
-void TForm::BoundsChanged(const QRect&)
+void TForm::BoundsChanged(const TRect&)
 {
     widget_->move(left_, top_);
     widget_->resize(width_, height_);

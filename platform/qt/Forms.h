@@ -66,7 +66,7 @@ protected:
     // The inherited construction: reads the form description.
     void ReadForm(const String& resourceName, const FormBindings& bindings);
     void VisibleChanged() override;
-    void BoundsChanged(const QRect& old) override;
+    void BoundsChanged(const TRect& old) override;
     void TextChanged() override;
     void ColorChanged() override;
 

@@ -180,3 +180,4 @@ private:
 // The QColor of a TColor, system colours resolved to their classic values.
 class QColor;
 QColor ToQColor(TColor color);
+inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }

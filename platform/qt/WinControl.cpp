@@ -104,7 +104,7 @@ void TWinControl::InvalidateRect(const QRect& rect)
         widget_->update(rect);
 }
 
-void TWinControl::BoundsChanged(const QRect&)
+void TWinControl::BoundsChanged(const TRect&)
 {
     if (widget_)
         widget_->setGeometry(left_, top_, width_, height_);
@@ -192,7 +192,7 @@ TGraphicControl* TWinControl::GraphicControlAt(const QPoint& pos) const
 {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         auto* g = dynamic_cast<TGraphicControl*>(*it);
-        if (g && g->Visible() && g->BoundsRect().contains(pos))
+        if (g && g->Visible() && ToQRect(g->BoundsRect()).contains(pos))
             return g;
     }
     return nullptr;
@@ -204,7 +204,7 @@ void TWinControl::PaintControls(QPainter& painter, const QRegion& region)
         auto* g = dynamic_cast<TGraphicControl*>(c);
         if (!g || !g->Visible())
             continue;
-        const QRect bounds = g->BoundsRect();
+        const QRect bounds = ToQRect(g->BoundsRect());
         if (!region.intersects(bounds))
             continue;
         painter.save();
@@ -239,7 +239,7 @@ bool TWinControl::HostEvent(QEvent* event, const std::function<bool()>& base)
             pressed_ = nullptr;
             // A windowless control captures the mouse while pressed: the
             // click counts only if it is released over the same control.
-            if (g->BoundsRect().contains(me->position().toPoint()))
+            if (ToQRect(g->BoundsRect()).contains(me->position().toPoint()))
                 g->Click();
         }
         break;

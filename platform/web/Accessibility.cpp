@@ -8,7 +8,7 @@ namespace {
 
 void Describe(TControl* c)
 {
-    const web::Element e = c->Element();
+    const web::Element e = ElementOf(c);
     if (!e)
         return;
     // Hidden only when the program says so: a shape, decoration by its
@@ -70,8 +70,8 @@ void Announce(TWinControl* /*window*/, const String& message) { web::Announce(me
 void SetDescription(TControl* control, const String& description)
 {
     control->AccessibleDescription = description;
-    if (control->Element())
-        web::SetAria(control->Element(), "aria-description", description);
+    if (ElementOf(control))
+        web::SetAria(ElementOf(control), "aria-description", description);
 }
 
 void SetDescriptionOnReturn(TWinControl* control, const String& description)

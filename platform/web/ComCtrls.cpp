@@ -6,8 +6,8 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0,
 
 void TTrackBar::ApplyRange()
 {
-    if (element_)
-        web::SetRange(element_, min_, max_, position_, std::max(1, lineSize_), pageSize_, frequency_);
+    if (native_->element)
+        web::SetRange(native_->element, min_, max_, position_, std::max(1, lineSize_), pageSize_, frequency_);
 }
 
 void TTrackBar::SetMin(int v)

@@ -35,7 +35,7 @@ public:
     void PageEvent(int kind, int x, int y) override;
 
 protected:
-    web::Kind ElementKind() const override { return web::Kind::Range; }
+    TElementKind ElementKind() const override { return TElementKind::Range; }
     void ElementCreated() override { ApplyRange(); }
 
 private:

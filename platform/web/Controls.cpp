@@ -15,6 +15,24 @@ std::map<web::Element, TControl*>& liveControls()
     return controls;
 }
 
+web::Kind ToKind(TElementKind kind)
+{
+    switch (kind) {
+    case TElementKind::Text: return web::Kind::Text;
+    case TElementKind::Button: return web::Kind::Button;
+    case TElementKind::Range: return web::Kind::Range;
+    case TElementKind::Canvas: return web::Kind::Canvas;
+    case TElementKind::Box: break;
+    }
+    return web::Kind::Box;
+}
+
+void ApplyBounds(TControl& control)
+{
+    if (const web::Element e = ElementOf(&control))
+        web::SetBounds(e, control.Left(), control.Top(), control.Width(), control.Height());
+}
+
 // Windowed controls stack above every windowless sibling.
 constexpr int WindowedLayer = 10000;
 
@@ -22,7 +40,7 @@ constexpr int WindowedLayer = 10000;
 
 // ---- TControl --------------------------------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), native_(std::make_unique<Native>())
 {
     font_.OnChange = [this] {
         parentFont_ = false;
@@ -40,9 +58,9 @@ TControl::~TControl()
         auto& tabs = parent_->tabList_;
         tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
     }
-    if (element_) {
-        liveControls().erase(element_);
-        web::Destroy(element_);
+    if (native_->element) {
+        liveControls().erase(native_->element);
+        web::Destroy(native_->element);
     }
 }
 
@@ -50,30 +68,25 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
+    const TRect old = BoundsRect();
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    ApplyBounds();
-    BoundsChanged();
-}
-
-void TControl::ApplyBounds()
-{
-    if (element_)
-        web::SetBounds(element_, left_, top_, width_, height_);
+    ApplyBounds(*this);
+    BoundsChanged(old);
 }
 
 void TControl::VisibleChanged()
 {
-    if (element_)
-        web::SetVisible(element_, visible_);
+    if (native_->element)
+        web::SetVisible(native_->element, visible_);
 }
 
 void TControl::EnabledChanged()
 {
-    if (element_)
-        web::SetEnabled(element_, enabled_);
+    if (native_->element)
+        web::SetEnabled(native_->element, enabled_);
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -92,25 +105,29 @@ void TControl::SetParent(TWinControl* parent)
         font_.Assign(*parent_->Font()), parentFont_ = true;
     if (parentColor_)
         color_ = parent_->Color();
-    if (!element_ && parent_->element_) {
-        element_ = web::Create(ElementKind(), parent_->element_);
+    if (!native_->element && parent_->native_->element) {
+        native_->element = web::Create(ToKind(ElementKind()), parent_->native_->element);
         const bool windowed = dynamic_cast<TWinControl*>(this) != nullptr;
-        web::SetLayer(element_, (windowed ? WindowedLayer : 0) + static_cast<int>(parent_->controls_.size()));
-        web::SetVisible(element_, visible_);
-        ApplyBounds();
-        ApplyFont();
-        web::SetEnabled(element_, enabled_);
-        liveControls()[element_] = this;
+        web::SetLayer(native_->element, (windowed ? WindowedLayer : 0) + static_cast<int>(parent_->controls_.size()));
+        web::SetVisible(native_->element, visible_);
+        ApplyBounds(*this);
+        ApplyFont(*this);
+        web::SetEnabled(native_->element, enabled_);
+        liveControls()[native_->element] = this;
         ElementCreated();
     }
 }
 
-void TControl::ApplyFont()
+void ApplyFont(TControl& control)
 {
-    if (element_)
-        web::SetFont(element_, font_.Family(), font_.PixelSize(), font_.Style().Bold, font_.Style().Italic,
-                     ToCss(font_.Color()));
+    const TFont& font = *control.Font();
+    if (const web::Element e = ElementOf(&control))
+        web::SetFont(e, font.Family(), font.PixelSize(), font.Style().Bold, font.Style().Italic, ToCss(font.Color()));
 }
+
+void TControl::TextChanged() {}
+void TControl::FontChanged() { ApplyFont(*this); }
+void TControl::ColorChanged() {}
 
 void TControl::SetColor(TColor color)
 {
@@ -143,8 +160,8 @@ void TControl::ParentColorChanged()
 void TControl::Loaded()
 {
     TComponent::Loaded();
-    if (element_)
-        web::SetCursor(element_, Cursor == crHandPoint);
+    if (native_->element)
+        web::SetCursor(native_->element, Cursor == crHandPoint);
 }
 
 // ---- TWinControl -----------------------------------------------------------
@@ -208,8 +225,8 @@ void TWinControl::ApplyTabOrder()
     // The keyboard follows the page's order: the windowed children go to
     // the end of their parent in tab order.
     for (TWinControl* c : tabList_)
-        if (c->element_)
-            web::AppendAgain(c->element_);
+        if (c->native_->element)
+            web::AppendAgain(c->native_->element);
 }
 
 void TWinControl::Loaded()
@@ -218,18 +235,18 @@ void TWinControl::Loaded()
     ApplyTabOrder();
 }
 
-bool TWinControl::Focused() const { return element_ && web::HasFocus(element_); }
+bool TWinControl::Focused() const { return native_->element && web::HasFocus(native_->element); }
 
 void TWinControl::SetFocus()
 {
-    if (element_)
-        web::Focus(element_);
+    if (native_->element)
+        web::Focus(native_->element);
 }
 
 void TWinControl::DropFocus()
 {
     if (Focused())
-        web::Blur(element_);
+        web::Blur(native_->element);
 }
 
 void TWinControl::PageEvent(int kind, int /*x*/, int /*y*/)

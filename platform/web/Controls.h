@@ -15,96 +15,14 @@
 #include <functional>
 #include <vector>
 
-class TControl;
-class TWinControl;
-
-class TControl : public TComponent {
-public:
-    explicit TControl(TComponent* AOwner);
-    ~TControl() override;
-
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
-    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
-    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
-    virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const { return TRect(left_, top_, left_ + width_, top_ + height_); }
-
-    bool Visible() const { return visible_; }
-    void SetVisible(bool visible);
-    void Show() { SetVisible(true); }
-    void Hide() { SetVisible(false); }
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-
-    TWinControl* Parent() const { return parent_; }
-    virtual void SetParent(TWinControl* parent);
-
-    const String& Caption() const { return caption_; }
-    void SetCaption(const String& caption);
-
-    TFont* Font() { return &font_; }
-    const TFont* Font() const { return &font_; }
-    bool ParentFont() const { return parentFont_; }
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-
-    TCursor Cursor = crDefault;
-    String Hint;
-    TNotifyEvent OnClick;
-
-    String AccessibleName;
-    String AccessibleDescription;
-    TAccessibleRole AccessibleRole = arDefault;
-    std::function<String()> AccessibleText;
-
-    virtual void Invalidate() {}
-    virtual void Click() { DoNotify(OnClick, this); }
-    virtual void Press() { Click(); }
-
-    // The element that shows the control; 0 until it has a parent.
-    web::Element Element() const { return element_; }
-
-    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
-    void Loaded() override;
-
-protected:
-    // The element this kind of control is made of, made when it gets a parent.
-    virtual web::Kind ElementKind() const { return web::Kind::Box; }
-    virtual void ElementCreated() {}
-    virtual void BoundsChanged() {}
-    virtual void TextChanged() {}
-    virtual void FontChanged() { ApplyFont(); }
-    virtual void ColorChanged() {}
-    // Shows or hides the element; an override calls it first.
-    virtual void VisibleChanged();
-    virtual void EnabledChanged();
-    void ApplyFont();
-    void ApplyBounds();
-    void ParentFontChanged();
-    void ParentColorChanged();
-    void AccessibleValueChanged();
-    friend class TWinControl;
-
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    bool visible_ = true;
-    bool enabled_ = true;
-    String caption_;
-    TFont font_;
-    bool parentFont_ = true;
-    TColor color_ = clBtnFace;
-    bool parentColor_ = false;
-    web::Element element_ = 0;
-
-private:
-    // The assistive tool listening, or null.
-    static AccessibilityObserver* Observer();
-    TWinControl* parent_ = nullptr;
+// The browser's part of a control: the element that shows it, 0 until
+// the control has a parent.
+struct TControl::Native {
+    web::Element element = 0;
 };
+inline web::Element ElementOf(const TControl* control) { return control->NativePart()->element; }
+// Gives the control's element the control's font.
+void ApplyFont(TControl& control);
 
 // A control without a window of its own: an element stacked in creation
 // order under every windowed sibling.

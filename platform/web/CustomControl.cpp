@@ -29,12 +29,12 @@ void TCustomControl::PageEvent(int kind, int x, int y)
 
 void TCustomControl::Invalidate()
 {
-    if (!element_)
+    if (!native_->element)
         return;
     // Painted whole each time: the control is small and repaints seldom.
     surface_.Resize(width_, height_, Parent() ? ToPixel(Parent()->Color()) : 0xFF000000u);
     Paint();
-    web::ShowOnCanvas(element_, surface_, TRect(0, 0, width_, height_));
+    web::ShowOnCanvas(native_->element, surface_, TRect(0, 0, width_, height_));
 }
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track)

@@ -19,7 +19,7 @@ public:
 
 protected:
     virtual void SetAutoSize(bool value) { autoSize_ = value; }
-    web::Kind ElementKind() const override { return web::Kind::Canvas; }
+    TElementKind ElementKind() const override { return TElementKind::Canvas; }
     void ElementCreated() override { Invalidate(); }
     // Painted once its stored picture is read, as the desktop paints a
     // control when it is first shown.
@@ -28,7 +28,7 @@ protected:
         TWinControl::Loaded();
         Invalidate();
     }
-    void BoundsChanged() override { Invalidate(); }
+    void BoundsChanged(const TRect& /*old*/) override { Invalidate(); }
     bool autoSize_ = false;
 
 private:

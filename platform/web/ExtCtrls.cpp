@@ -58,7 +58,7 @@ void TImage::Show(const TRect& area)
     // The element shows the picture at its own size from the top-left
     // corner; the rest of the control stays transparent, as the parent's
     // surface shows through there on the desktop.
-    if (!element_)
+    if (!native_->element)
         return;
     shownWidth_ = width_;
     shownHeight_ = height_;
@@ -67,7 +67,7 @@ void TImage::Show(const TRect& area)
     shownCanvas_ = false;
     if (!g) {
         shown_.Resize(0, 0, 0);
-        web::ShowOnCanvas(element_, shown_, area);
+        web::ShowOnCanvas(native_->element, shown_, area);
         return;
     }
     // A persistent canvas of the control's size: a step clears the strip
@@ -78,7 +78,7 @@ void TImage::Show(const TRect& area)
         const PixelBuffer& now = bitmap->Image();
         if (!wasCanvas || shown_.width != now.width || shown_.height != now.height) {
             shown_ = now;
-            web::ShowOnCanvas(element_, shown_, TRect(0, 0, now.width, now.height));
+            web::ShowOnCanvas(native_->element, shown_, TRect(0, 0, now.width, now.height));
             return;
         }
         const TRect r(std::max(0, area.Left), std::max(0, area.Top), std::min(now.width, area.Right),
@@ -101,7 +101,7 @@ void TImage::Show(const TRect& area)
                             std::max(changed.Bottom, y + 1));
         }
         if (changed.Left < changed.Right)
-            web::ShowOnCanvas(element_, shown_, changed);
+            web::ShowOnCanvas(native_->element, shown_, changed);
         return;
     }
     // A vector picture is played at the device's pixels, the whole control.
@@ -113,7 +113,7 @@ void TImage::Show(const TRect& area)
             const PixelBuffer drawing = metafile->Render(device(g->Width()), device(g->Height()));
             for (int y = 0; y < std::min(drawing.height, shown_.height); ++y)
                 std::copy_n(drawing.Row(y), std::min(drawing.width, shown_.width), shown_.Row(y));
-            web::ShowOnCanvas(element_, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
+            web::ShowOnCanvas(native_->element, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
             return;
         }
     }
@@ -121,7 +121,7 @@ void TImage::Show(const TRect& area)
         shown_.Resize(width_, height_, 0);
     std::fill(shown_.pixels.begin(), shown_.pixels.end(), 0u);
     g->Draw(shown_, 0, 0);
-    web::ShowOnCanvas(element_, shown_, area);
+    web::ShowOnCanvas(native_->element, shown_, area);
 }
 
 // ---- TShape ----------------------------------------------------------------
@@ -130,10 +130,10 @@ TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 6
 
 void TShape::Invalidate()
 {
-    if (!element_)
+    if (!native_->element)
         return;
-    web::SetBackground(element_, BrushStyle == bsClear ? String() : ToCss(Brush.Color));
-    web::SetBorder(element_, Pen.Style == psClear ? String("none")
+    web::SetBackground(native_->element, BrushStyle == bsClear ? String() : ToCss(Brush.Color));
+    web::SetBorder(native_->element, Pen.Style == psClear ? String("none")
                                                   : std::to_string(std::max(1, Pen.Width)) + "px solid " + ToCss(Pen.Color));
 }
 

@@ -21,10 +21,10 @@ public:
     void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
 
 protected:
-    web::Kind ElementKind() const override { return web::Kind::Canvas; }
+    TElementKind ElementKind() const override { return TElementKind::Canvas; }
     void ElementCreated() override { Invalidate(); }
     // A move changes nothing on the canvas: the element moves.
-    void BoundsChanged() override
+    void BoundsChanged(const TRect& /*old*/) override
     {
         if (width_ != shownWidth_ || height_ != shownHeight_)
             Invalidate();

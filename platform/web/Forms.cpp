@@ -11,9 +11,9 @@ void SetFormHost(FormHost* host) { g_host = host; }
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
     // Every form is a box in the page, shown once placed.
-    element_ = web::Create(web::Kind::Box, 0);
+    native_->element = web::Create(web::Kind::Box, 0);
     visible_ = false;
-    web::SetVisible(element_, false);
+    web::SetVisible(native_->element, false);
 }
 
 TForm::~TForm()
@@ -30,21 +30,21 @@ void TForm::ReadForm(const String& resourceName, const FormBindings& bindings)
 
 void TForm::AfterConstruction() { DoNotify(OnCreate, this); }
 
-void TForm::BoundsChanged()
+void TForm::BoundsChanged(const TRect&)
 {
     // The page places a form; its own Left and Top are the desktop's.
     if (IsSurround())
-        web::PlaceInPage(element_, 0, 0);
+        web::PlaceInPage(native_->element, 0, 0);
     else
-        web::PlaceInPage(element_, width_, height_);
+        web::PlaceInPage(native_->element, width_, height_);
 }
 
-void TForm::ColorChanged() { web::SetBackground(element_, ToCss(color_)); }
+void TForm::ColorChanged() { web::SetBackground(native_->element, ToCss(color_)); }
 
 void TForm::VisibleChanged()
 {
     TWinControl::VisibleChanged();
-    BoundsChanged();
+    BoundsChanged(BoundsRect());
     if (visible_)
         BringToFront();
 }
@@ -70,8 +70,8 @@ void TForm::BringToFront()
 {
     // Forms stack in the order they came to the front; the surround stays below.
     static int front = 1;
-    web::SetLayer(element_, IsSurround() ? 0 : ++front);
-    web::AppendAgain(element_);
+    web::SetLayer(native_->element, IsSurround() ? 0 : ++front);
+    web::AppendAgain(native_->element);
 }
 
 bool TForm::Active() const

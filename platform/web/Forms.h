@@ -45,7 +45,7 @@ protected:
     void ReadForm(const String& resourceName, const FormBindings& bindings);
     void VisibleChanged() override;
     void ColorChanged() override;
-    void BoundsChanged() override;
+    void BoundsChanged(const TRect& /*old*/) override;
 
 private:
     void FocusFirstControl();

@@ -21,26 +21,26 @@ void TLabel::AdjustBounds()
 
 void TLabel::ElementCreated()
 {
-    web::SetText(element_, caption_);
+    web::SetText(native_->element, caption_);
     ApplyBackground();
 }
 
 void TLabel::ApplyBackground()
 {
-    if (element_)
-        web::SetBackground(element_, transparent_ ? String() : ToCss(color_));
+    if (native_->element)
+        web::SetBackground(native_->element, transparent_ ? String() : ToCss(color_));
 }
 
 void TLabel::TextChanged()
 {
-    if (element_)
-        web::SetText(element_, caption_);
+    if (native_->element)
+        web::SetText(native_->element, caption_);
     AdjustBounds();
 }
 
 void TLabel::FontChanged()
 {
-    ApplyFont();
+    ApplyFont(*this);
     AdjustBounds();
 }
 
@@ -54,12 +54,12 @@ void TLabel::Loaded()
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
 
-void TButton::ElementCreated() { web::SetText(element_, caption_); }
+void TButton::ElementCreated() { web::SetText(native_->element, caption_); }
 
 void TButton::TextChanged()
 {
-    if (element_)
-        web::SetText(element_, caption_);
+    if (native_->element)
+        web::SetText(native_->element, caption_);
 }
 
 void TButton::PageEvent(int kind, int x, int y)

@@ -17,7 +17,7 @@ public:
     void Loaded() override;
 
 protected:
-    web::Kind ElementKind() const override { return web::Kind::Text; }
+    TElementKind ElementKind() const override { return TElementKind::Text; }
     void ElementCreated() override;
     void TextChanged() override;
     void FontChanged() override;
@@ -37,7 +37,7 @@ public:
     void PageEvent(int kind, int x, int y) override;
 
 protected:
-    web::Kind ElementKind() const override { return web::Kind::Button; }
+    TElementKind ElementKind() const override { return TElementKind::Button; }
     void ElementCreated() override;
     void TextChanged() override;
 };

@@ -90,9 +90,11 @@ window.addEventListener('resize', function () {
 Module.kvCanvases = new Set();
 Module.kvDeviceScale = function () { return (Module.kvFit || 1) * (window.devicePixelRatio || 1); };
 Module.kvRescale = function (fit) {
-  const old = Module.kvDeviceScale();
   Module.kvFit = fit;
-  if (old === Module.kvDeviceScale()) return;
+  // Compared with the scale the canvases were last backed at: a zoom
+  // changes devicePixelRatio before anything here is called.
+  if (Module.kvBacked === Module.kvDeviceScale()) return;
+  Module.kvBacked = Module.kvDeviceScale();
   Module.kvCanvases.forEach(function (el) {
     if (!el.isConnected) { Module.kvCanvases.delete(el); return; }
     Module.kvCanvasShow(el, 0, 0, el.kvSrc.width, el.kvSrc.height);
@@ -124,6 +126,13 @@ Module.kvCanvasShow = function (el, x, y, w, h) {
 // 1 when the rectangle was put; 0 when the canvas took a new size and the
 // whole picture has to come again.
 Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch, lw, lh) {
+  // A density change some browser told no listener of shows at the next
+  // drawing at the latest; once the program's handler has returned, as the
+  // rescale plays vector pictures again and must not run inside it.
+  if (Module.kvBacked !== undefined && Module.kvBacked !== Module.kvDeviceScale() && !Module.kvRescaling) {
+    Module.kvRescaling = true;
+    queueMicrotask(function () { Module.kvRescaling = false; Module.kvRescale(Module.kvFit || 1); });
+  }
   if (!rgba || !w || !h) {
     Module.kvCanvases.delete(el);
     el.kvSrc = null; el.width = 0; el.height = 0;

@@ -333,6 +333,20 @@ async function views(browser, b) {
         check(got.backed && got.n >= 5, `${b} ${w}x${h}@${scale}: ${got.n} canvases backed at the device's pixels`);
         check(got.sharp, `${b} ${w}x${h}@${scale}: the boat drawn at the device's pixels`);
         await p.screenshot({ path: path.join(outDir, `${b}-${w}x${h}@${scale}.png`) });
+        if (scale === 1 && w === 1366) {
+          // A zoom or another monitor: the density changes under the open page.
+          await p.setViewport({ width: w, height: h, deviceScaleFactor: 2 });
+          await p.waitForFunction(() => devicePixelRatio === 2);
+          // Something drawn after it (Chromium's emulation tells no listener).
+          const speakerBox = await (await byName(p, 'Přehrát komentář')).boundingBox();
+          await p.mouse.move(speakerBox.x + 15, speakerBox.y + 15);
+          await sleep(300);
+          const rebacked = await p.evaluate(() => [...document.querySelectorAll('canvas')]
+            .filter((c) => c.kvSrc && c.offsetParent !== null)
+            .every((c) => c.width === Math.max(1, Math.round(c.kvLogical[0] * (Module.kvFit || 1) * 2))));
+          const boat = await p.evaluate(() => { const e = document.querySelector('[aria-label="Loď"]'); return e.kvSrc.width === e.width; });
+          check(rebacked && boat, `${b} ${w}x${h}: when the density changes to 2, the canvases are backed and the boat played anew`);
+        }
       } finally {
         await p.close();
       }

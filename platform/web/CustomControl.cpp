@@ -1,6 +1,5 @@
 #include "platform/CustomControl.h"
 
-
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { TabStop = false; }
 
 void TCustomControl::WndProc(TMessage& /*message*/) {}

@@ -52,7 +52,6 @@ Module.kvBind = function (e, id, kind) {
 
 // A form's box: centred in the page at its design size, scaled down (never
 // up) to fit the viewport, its proportions kept. 0 x 0: the whole page.
-Module.kvScale = 1;
 Module.kvPlace = function (e, w, h) {
   if (!w || !h) { e.style.left = '0'; e.style.top = '0'; e.style.width = '100%'; e.style.height = '100%'; e.kvSize = null; return; }
   e.kvSize = [w, h];

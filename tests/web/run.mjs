@@ -105,10 +105,18 @@ const focusedName = (p) => p.evaluate(() => {
   return e ? (e.getAttribute('aria-label') || e.textContent || e.tagName) : null;
 });
 const announced = (p) => p.evaluate(() => document.getElementById('kv-live').textContent);
-const startEnabled = (p) => p.evaluate(() => {
-  const b = [...document.querySelectorAll('button')].find((x) => x.textContent === 'Start');
-  return !!b && !b.disabled;
-});
+// Waits until the program shows Start (enabled, when asked: a run has ended).
+const startShown = (p, enabled, timeout) => p.waitForFunction((e) => [...document.querySelectorAll('button')]
+  .some((x) => x.textContent === 'Start' && (!e || !x.disabled)), { timeout }, enabled);
+// Waits up to 4 s for the audio graph's output to carry sound; its peak.
+async function soundLevel(p) {
+  let level = 0;
+  for (let i = 0; i < 40 && level < 0.01; i++) {
+    await sleep(100);
+    level = await p.evaluate(() => window.kvTap.level());
+  }
+  return level;
+}
 
 // A slider to a position from the keyboard alone: Home, then steps right.
 async function setSlider(p, name, position) {
@@ -166,7 +174,7 @@ async function open(browser, width = 1920, height = 1080, scale = 1) {
   });
   await p.setViewport({ width, height, deviceScaleFactor: scale });
   await p.goto(url, { waitUntil: 'load' });
-  await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 30000 });
+  await startShown(p, false, 30000);
   return p;
 }
 
@@ -210,8 +218,7 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
     await p.waitForFunction((m) => document.getElementById('kv-live').textContent === m, { timeout: 2000 }, said).catch(() => {});
     check(await announced(p) === said, `${label}: so is the continue`, await announced(p));
   }
-  await p.waitForFunction(() => [...document.querySelectorAll('button')].find((x) => x.textContent === 'Start' && !x.disabled),
-    { timeout: 120000 });
+  await startShown(p, true, 120000);
   const web = await p.evaluate(() => { Module.kvOnTick = null; return window.kvTicks; });
   check(web.length === desk.ticks.length && web.every((t, i) => t === desk.ticks[i]),
     `${label}: ${desk.ticks.length} ticks, the strip, graphs, boat and labels as the desktop's at every tick`,
@@ -249,11 +256,7 @@ async function speaker(p, b) {
   await sleep(100);
   check(await redness() < 0.1, `${b}: and black again when the pointer leaves`);
   await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  let level = 0;
-  for (let i = 0; i < 40 && level < 0.01; i++) {
-    await sleep(100);
-    level = await p.evaluate(() => window.kvTap.level());
-  }
+  const level = await soundLevel(p);
   const tap = await p.evaluate(() => ({ sources: window.kvTap.sources, duration: window.kvTap.duration }));
   check(level >= 0.01 && tap.sources === 1, `${b}: a click plays the commentary into the audio output`,
     `peak ${level}, sources ${tap.sources}`);
@@ -268,12 +271,8 @@ async function speaker(p, b) {
   // From the keyboard too: the speaker is a button in the tab order.
   await speakerEl.focus();
   await p.keyboard.press('Enter');
-  let keyed = 0;
   await p.waitForFunction(() => window.kvTap.sources === 3, { timeout: 5000 }).catch(() => {});
-  for (let i = 0; i < 40 && keyed < 0.01; i++) {
-    await sleep(100);
-    keyed = await p.evaluate(() => window.kvTap.level());
-  }
+  const keyed = await soundLevel(p);
   check(keyed >= 0.01 && await p.evaluate(() => window.kvTap.sources) === 3, `${b}: Enter on the speaker plays it too`);
 }
 
@@ -399,7 +398,7 @@ for (const b of browsers) {
     check(p.kvErrors.length === 0, `${b.name}: no console error`, p.kvErrors.join('; '));
     check(p.kvRequests.length === 0, `${b.name}: no network request`, p.kvRequests.join(' '));
     await p.reload({ waitUntil: 'load' });
-    await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 30000 });
+    await startShown(p, false, 30000);
     check(await trace(p) === desk.start, `${b.name}: a reload starts again`);
     await p.close();
     await views(browser, b.name);

@@ -18,7 +18,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 package resources bench fuzz install clean
+.PHONY: web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 test-debian12 package resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -70,10 +70,14 @@ test-cross:
 	bash scripts/install-deps.sh cross
 	JOBS=$(JOBS) bash scripts/test-cross.sh
 
-# make test on Debian 13 in a chroot made with debootstrap (kept in
-# build-debian13/), on a clone of the committed HEAD; needs root.
+# make test on a minimal Debian 13 or 12 in a chroot made with debootstrap
+# (kept in build-debian13/ or build-debian12/), on a clone of the committed
+# HEAD; needs root.
 test-debian13:
-	bash scripts/test-debian13.sh
+	bash scripts/test-chroot.sh trixie
+
+test-debian12:
+	bash scripts/test-chroot.sh bookworm
 
 package:
 	bash scripts/install-deps.sh run package

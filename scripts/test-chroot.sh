@@ -1,32 +1,39 @@
 #!/usr/bin/env bash
-# Runs `make test` on Debian 13 (trixie) in a chroot, on the committed HEAD:
-# a clean clone of the repository, built and tested as root, the way CI does
-# it on Debian 12. Needs root, debootstrap and a Debian mirror: the first
-# one of this machine's apt sources, or DEBIAN_MIRROR.
+# Runs `make test` on a minimal Debian (trixie: 13, bookworm: 12) in a
+# chroot, on the committed HEAD: a clean clone of the repository, built and
+# tested as root, the way CI does it. Needs root, debootstrap and a Debian
+# mirror: the first one of this machine's apt sources, or DEBIAN_MIRROR.
 #
-#   scripts/test-debian13.sh [COMMAND...]     (default: make test)
+#   scripts/test-chroot.sh RELEASE [COMMAND...]     (default: make test)
 #
-# The chroot is made once with debootstrap and kept in build-debian13/root
-# (DEBIAN13_DIR to move it); the packages `make test` installs stay in it,
-# so later runs start at the build. The clone is made afresh on every run,
-# in /src/kvarlet inside the chroot. A COMMAND runs there instead of
-# `make test`, e.g. to repeat a few tests:
-#   scripts/test-debian13.sh sh -c 'make deps-test && cmake -S . -B build -G Ninja \
+# The chroot is made once with debootstrap and kept in build-debian<N>/root
+# (CHROOT_DIR to move it); the packages `make test` installs stay in it, so
+# later runs start at the build (remove the folder to time a fresh system).
+# The clone is made afresh on every run, in /src/kvarlet inside the chroot.
+# A COMMAND runs there instead of `make test`, e.g. to repeat a few tests:
+#   scripts/test-chroot.sh trixie sh -c 'make deps-test && cmake -S . -B build -G Ninja \
 #       -DKVARLET_TESTS=ON && cmake --build build -j2 && cd build && ctest -R metadata'
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${DEBIAN13_DIR:-$root/build-debian13}
+release=${1:-}
+case $release in
+    bookworm) number=12 ;;
+    trixie) number=13 ;;
+    *) echo "usage: $0 bookworm|trixie [COMMAND...]" >&2; exit 2 ;;
+esac
+shift
+dir=${CHROOT_DIR:-$root/build-debian$number}
 chroot_dir=$dir/root
 jobs=${JOBS:-$(nproc)}
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=DEBIAN13_DIR,DEBIAN_MIRROR,JOBS "$0" "$@"
+    exec sudo --preserve-env=CHROOT_DIR,DEBIAN_MIRROR,JOBS "$0" "$release" "$@"
 fi
 [ $# -gt 0 ] || set -- make test
 
 # A run that was killed may have left its binds: never delete through them.
 if grep -q " $chroot_dir/" /proc/mounts; then
-    echo "test-debian13: still mounted under $chroot_dir (a run going on, or a killed one; unmount it then):" >&2
+    echo "test-chroot: still mounted under $chroot_dir (a run going on, or a killed one; unmount it then):" >&2
     grep " $chroot_dir/" /proc/mounts | cut -d' ' -f2 >&2
     exit 1
 fi
@@ -108,9 +115,9 @@ if [ ! -e "$dir/root.done" ]; then
         { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap; }
     rm -rf "$chroot_dir"
     mirror=${DEBIAN_MIRROR:-$(debian_mirror)}
-    [ -n "$mirror" ] || { echo "test-debian13: no Debian mirror in /etc/apt/sources.list*; set DEBIAN_MIRROR" >&2; exit 1; }
+    [ -n "$mirror" ] || { echo "test-chroot: no Debian mirror in /etc/apt/sources.list*; set DEBIAN_MIRROR" >&2; exit 1; }
     mkdir -p "$dir"
-    debootstrap --variant=minbase trixie "$chroot_dir" "$mirror"
+    debootstrap --variant=minbase "$release" "$chroot_dir" "$mirror"
     # Packages are installed, never started: the tests start their own servers.
     printf '#!/bin/sh\nexit 101\n' >"$chroot_dir/usr/sbin/policy-rc.d"
     chmod 755 "$chroot_dir/usr/sbin/policy-rc.d"
@@ -133,5 +140,10 @@ fi
 rm -rf "$chroot_dir/src/kvarlet"
 mkdir -p "$chroot_dir/src"
 git -c safe.directory="$root" clone --quiet --no-local "$root" "$chroot_dir/src/kvarlet"
-echo "test-debian13: $(git -C "$chroot_dir/src/kvarlet" log -1 --format='%h %s') on $(. "$chroot_dir/etc/os-release" && echo "$PRETTY_NAME")"
-in_chroot sh -c 'cd /src/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@"
+echo "test-chroot: $(git -C "$chroot_dir/src/kvarlet" log -1 --format='%h %s') on $(. "$chroot_dir/etc/os-release" && echo "$PRETTY_NAME")"
+# The time and load a run took, for the figures a newcomer will check.
+started=$(date +%s)
+status=0
+in_chroot sh -c 'cd /src/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@" || status=$?
+echo "test-chroot: $* exited $status after $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s; load average now $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $status

@@ -73,7 +73,14 @@ void TfrmMain::AnnouncePause()
 {
     // The caption says what the focused button does now; the velocity is
     // where the run stands.
-    platform::Announce(this, btnPauza->Caption() + ", " + VelocityWords(lblVakt));
+    platform::AnnounceNewCaption(btnPauza, VelocityWords(lblVakt));
+}
+
+void TfrmMain::AnnounceReset()
+{
+    // Nothing a screen reader follows changes where the focus is (Znovu
+    // keeps it and its caption): without a word the press seems lost.
+    platform::Announce(this, "Loď je zpět na startu");
 }
 
 void TfrmMain::AnnounceEnd()

@@ -96,6 +96,7 @@ private:
     void DescribeForScreenReader();
     void AnnounceVelocity();
     void AnnouncePause();
+    void AnnounceReset();
     void AnnounceEnd();
     void DescribeFinalVelocity(bool shown);
     void LoadCommentary();

@@ -60,6 +60,7 @@ void TfrmMain::btnResetClick(TObject* /*Sender*/)
     PlaceBoat(0.0);
     lblVakt->SetCaption("?? km/h");
     DescribeFinalVelocity(false);
+    AnnounceReset();
 }
 
 void TfrmMain::trbRychlostChange(TObject* /*Sender*/)

@@ -26,6 +26,12 @@ void AnnounceText(TControl* control);
 // in its unit). The window is the one the message is about.
 void Announce(TWinControl* window, const String& message);
 
+// The same for a button whose caption has just changed: its new caption,
+// then the rest ("Pokračovat, Okamžitá rychlost 18 km/h"), each said once.
+// Where the toolkit tells the screen reader of a focused button's new
+// caption, and the reader says it itself, only the rest is said.
+void AnnounceNewCaption(TWinControl* button, const String& rest);
+
 // Sets the description a screen reader reads after a control's name and
 // role when the control gets the focus, and tells it of the change.
 void SetDescription(TControl* control, const String& description);

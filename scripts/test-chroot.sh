@@ -38,10 +38,16 @@ if grep -q " $chroot_dir/" /proc/mounts; then
     exit 1
 fi
 
+# The machine's way out, kept inside: its proxies and the certificate
+# bundle Node is told to trust (npm ci reaches the registry through them).
+passed_env=()
+for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY NODE_EXTRA_CA_CERTS; do
+    [ -n "${!name:-}" ] && passed_env+=("$name=${!name}")
+done
 in_chroot() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        DEBIAN_FRONTEND=noninteractive "$@"
+        DEBIAN_FRONTEND=noninteractive "${passed_env[@]}" "$@"
 }
 
 # The first Debian mirror among this machine's apt sources, in apt's order
@@ -134,6 +140,14 @@ if [ ! -e "$dir/root.done" ]; then
     in_chroot apt-get update
     in_chroot apt-get install -y --no-install-recommends make git ca-certificates
     touch "$dir/root.done"
+fi
+
+# Certificate authorities the machine trusts on top of Debian's (a proxy's,
+# a school's), trusted inside too.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$chroot_dir/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$chroot_dir/usr/local/share/ca-certificates/"
+    in_chroot update-ca-certificates >/dev/null
 fi
 
 # The committed HEAD, not the working tree.

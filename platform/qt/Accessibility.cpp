@@ -36,4 +36,16 @@ void Announce(TWinControl* window, const String& message)
         accessibility::Say(window->Widget()->window(), accessibility::Q(message));
 }
 
+void AnnounceNewCaption(TWinControl* button, const String& rest)
+{
+    if (!button || !button->Widget())
+        return;
+    // Qt 6.8's button tells of its text's change, which Orca says of the
+    // focused one with its role; 6.4's tells nothing, and Orca 43 says
+    // nothing of it.
+    constexpr bool toldByQt = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+    const bool said = toldByQt && button->Widget()->hasFocus();
+    Announce(button, said ? rest : button->Caption() + ", " + rest);
+}
+
 } // namespace platform

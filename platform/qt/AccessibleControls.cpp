@@ -280,11 +280,16 @@ private:
 
 
 // A slider: named by the program, and its value read in the program's
-// words. Qt's bridge of this version passes no value text to AT-SPI, so
-// the words are the description as well. Its text is its name with the
-// words: what a screen reader's review of the window's lines reads for it
-// (without a text it reads only the role and a bare number).
-class SliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface, public ReadOnlyText {
+// words: its "valuetext" where Qt passes attributes, else its description
+// (ValueTextAttribute). Its text is its name with the words: what a screen
+// reader's review of the window's lines reads for it (without a text it
+// reads only the role and a bare number).
+class SliderAccessible final : public QAccessibleWidget,
+                               public QAccessibleValueInterface,
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                               public QAccessibleAttributesInterface,
+#endif
+                               public ReadOnlyText {
 public:
     explicit SliderAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Slider) {}
 
@@ -304,7 +309,7 @@ public:
         if (const TTrackBar* bar = Bar()) {
             if (t == QAccessible::Name && !bar->AccessibleName.empty())
                 return Q(bar->AccessibleName);
-            if (t == QAccessible::Value || t == QAccessible::Description)
+            if (t == QAccessible::Value || (t == QAccessible::Description && !ValueTextAttribute))
                 return ContentOf(bar);
         }
         return QAccessibleWidget::text(t);
@@ -313,6 +318,10 @@ public:
     {
         if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (type == QAccessible::AttributesInterface)
+            return static_cast<QAccessibleAttributesInterface*>(this);
+#endif
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
@@ -333,6 +342,17 @@ public:
     QVariant maximumValue() const override { return Bar() ? Bar()->Max() : 0; }
     QVariant minimumValue() const override { return Bar() ? Bar()->Min() : 0; }
     QVariant minimumStepSize() const override { return Bar() ? Bar()->LineSize() : 1; }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
+    QVariant attributeValue(QAccessible::Attribute key) const override
+    {
+        const TTrackBar* bar = Bar();
+        if (key != QAccessible::Attribute::Custom || !bar || !SaysValueInWords(bar))
+            return QVariant::fromValue(QHash<QString, QString>{});
+        return QVariant::fromValue(QHash<QString, QString>{{QStringLiteral("valuetext"), ContentOf(bar)}});
+    }
+#endif
 
 private:
     TTrackBar* Bar() const { return dynamic_cast<TTrackBar*>(ControlOf(widget())); }

@@ -32,6 +32,13 @@ TWinControl* ControlOf(QObject* object);
 // a slider's position or the caption.
 QString ContentOf(const TControl* control);
 
+// Whether Qt's bridge passes a control's own object attributes to AT-SPI
+// (6.8 on). A slider's value in the program's words then goes as its
+// "valuetext", which screen readers read as the value (Orca 48 reads no
+// other value text from Qt: its bridge gives none); before, it goes as the
+// slider's description, said after the bare number.
+constexpr bool ValueTextAttribute = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // The read-only text of an object that has no caret and no selection; the
 // text itself comes from the class that uses it.
 class ReadOnlyText : public QAccessibleTextInterface {

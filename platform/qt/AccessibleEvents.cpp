@@ -100,11 +100,16 @@ public:
         if (!windowed || !windowed->Widget())
             return;
         QWidget* widget = windowed->Widget();
+        // Where the words are the value text, Qt's own value event tells
+        // of the change; where they are the description, its change must be
+        // told too.
         if (!SaysItsValue(widget)) {
-            TellDescription(widget);
+            if (!ValueTextAttribute)
+                TellDescription(widget);
             return;
         }
-        HoldDescription(widget);
+        if (!ValueTextAttribute)
+            HoldDescription(widget);
         Say(widget->window(), ContentOf(control));
     }
     void StateChanged(TControl* control) override

@@ -67,6 +67,15 @@ void AnnounceText(TControl* control)
 
 void Announce(TWinControl* /*window*/, const String& message) { web::Announce(message); }
 
+// A browser tells of a button's new name in its accessibility tree, but
+// whether a screen reader says it differs from one to the next; the live
+// region says both.
+void AnnounceNewCaption(TWinControl* button, const String& rest)
+{
+    if (button)
+        web::Announce(button->Caption() + ", " + rest);
+}
+
 void SetDescription(TControl* control, const String& description)
 {
     control->AccessibleDescription = description;

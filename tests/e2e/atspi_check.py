@@ -66,10 +66,19 @@ def text_of(acc):
     return acc.queryText().getText(0, -1)
 
 
+def value_words(acc):
+    """A slider's value in the program's words: its "valuetext" attribute
+    where the toolkit passes one (Qt 6.8 on), else its description."""
+    attributes = dict(a.split(":", 1) for a in acc.getAttributes() if ":" in a)
+    return attributes.get("valuetext", acc.description)
+
+
 def describe(acc):
     parts = [acc.getRoleName(), repr(acc.name)]
     if acc.description:
         parts.append("description=%r" % acc.description)
+    if "valuetext" in "".join(acc.getAttributes()):
+        parts.append("valuetext=%r" % value_words(acc))
     try:
         parts.append("value=%g" % acc.queryValue().currentValue)
     except NotImplementedError:
@@ -147,7 +156,7 @@ LABEL, IMAGE, SLIDER, BUTTON = (pyatspi.ROLE_LABEL, pyatspi.ROLE_IMAGE, pyatspi.
                                 pyatspi.ROLE_PUSH_BUTTON)
 
 # What the window shows at start, in the words a pupil reads on it:
-# (role, name, description of a slider, its value).
+# (role, name, a slider's value in words, its value).
 EXPECTED_AT_START = [
     (IMAGE, "Kvarlet", None, None),
     (IMAGE, "Loď", None, None),
@@ -175,15 +184,18 @@ EXPECTED_AT_START = [
 
 
 def check_tree(window):
-    for role, name, description, value in EXPECTED_AT_START:
+    for role, name, words, value in EXPECTED_AT_START:
         try:
             acc = child(window, role, name)
         except LookupError as e:
             check("the window shows %s" % name, False, str(e))
             continue
         problems = []
-        if description is not None and acc.description != description:
-            problems.append("description %r" % acc.description)
+        if words is not None and value_words(acc) != words:
+            problems.append("value words %r" % value_words(acc))
+        # Said once: as the value, or after the bare number, not both.
+        if words is not None and value_words(acc) != acc.description and acc.description:
+            problems.append("described as well: %r" % acc.description)
         if value is not None and acc.queryValue().currentValue != value:
             problems.append("value %g" % acc.queryValue().currentValue)
         if role == LABEL and text_of(acc) != name:
@@ -221,7 +233,7 @@ def check_sliders(window):
     for name, wanted, taken, words, label in cases:
         slider = child(window, SLIDER, name)
         slider.queryValue().currentValue = wanted
-        moved = wait_until(lambda: slider.queryValue().currentValue == taken and slider.description == words)
+        moved = wait_until(lambda: slider.queryValue().currentValue == taken and value_words(slider) == words)
         shown = True
         if label is not None:
             shown = wait_until(lambda: any(acc.getRole() == LABEL and acc.name == label and text_of(acc) == label

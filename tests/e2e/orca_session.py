@@ -17,6 +17,14 @@ import sys
 import time
 
 import pyatspi
+from orca import orca_platform
+
+# Orca 48 (Debian 13) reads a slider's value from the "valuetext" the
+# program gives on Qt 6.8, adds a percentage of its own, and says a focused
+# button's new caption itself; Orca 43 (Debian 12, Qt 6.4) says the bare
+# value, then the words as the description, and hears a caption in the
+# program's message.
+ORCA_48 = int(orca_platform.version.split(".")[0]) >= 48
 
 WAIT_S = 20      # generous, for a loaded machine; every wait ends early
 QUIET_S = 0.6    # Orca has said all it will about a key once silent this long
@@ -222,31 +230,60 @@ class Session:
         return check(name, False, "not heard within %d steps" % limit)
 
 
+def slider(name, number, words):
+    """What Orca says as the focus comes to a slider: its name, its role and
+    its value, in the program's words where it reads them as the value;
+    and what it must not say then (the words again, on their own)."""
+    if ORCA_48:
+        return [r"^%s posunovač %s" % (name, re.escape(words))], r"^%s\.?$" % re.escape(words)
+    return [r"^%s posunovač %s\b" % (name, number), r"^%s\.?$" % re.escape(words)], None
+
+
+def arrive(session, keys, name, number, words, **kwargs):
+    expected, absent = slider(name, number, words)
+    return session.press(keys, *expected, absent=absent, **kwargs)
+
+
+VELOCITY_SAID = re.compile(r"Okamžitá rychlost (-?\d+ km/h)")
+
+
+def toggle_pause(session, caption):
+    """Presses Pauza/Pokračovat: Orca says the new caption once and the
+    velocity; returns the velocity said."""
+    if ORCA_48:
+        expected = (r"^%s tlačítko" % caption, r"^Okamžitá rychlost -?\d+ km/h")
+    else:
+        expected = (r"^%s, Okamžitá rychlost -?\d+ km/h" % caption,)
+    heard = session.press("space", *expected, name="%s: Orca says the new caption and the velocity" % caption)
+    check("%s: the caption is said once" % caption, sum(caption in h for h in heard) == 1, repr(heard))
+    said = [VELOCITY_SAID.search(h).group(1) for h in heard if VELOCITY_SAID.search(h)]
+    return said[-1] if said else None
+
+
+def reset(session, name):
+    session.press("space", r"^Loď je zpět na startu", name=name)
+
+
 def run(session, pid):
     press = session.press
     # Tab round the window: every stop says its name, role and value.
-    press("Tab", r"^Zrychlení a posunovač 0", r"^0 km/h²")
+    arrive(session, "Tab", "Zrychlení a", 0, "0 km/h²")
     press("Tab", r"^Start tlačítko")
     press("Tab", r"^Znovu tlačítko", name="Tab passes over the disabled Pauza to Znovu")
-    press("Tab", r"^Rychlost animace posunovač 1", r"^střední")
+    arrive(session, "Tab", "Rychlost animace", 1, "střední")
     # The slowest animation, so that a run is paused well before its end.
     press("Left", r"^pomalá\.?$", name="the animation speed changes with its word")
-    press("Tab", r"^Rychlost v0 posunovač 0", r"^0 km/h")
+    arrive(session, "Tab", "Rychlost v0", 0, "0 km/h")
     press("End", r"^20 km/h\.?$", name="v0 changes with its unit")
     press("Left", r"^19 km/h\.?$", name="v0 changes step by step with its unit")
-    press("Tab", r"^Zrychlení a posunovač 0")
+    arrive(session, "Tab", "Zrychlení a", 0, "0 km/h²")
     press("Home", r"^-20 km/h²\.?$", name="a changes with its unit")
     press("Page_Up", r"^-18 km/h²\.?$")
     press("Tab", r"^Start tlačítko")
     press("space", r"^Pauza tlačítko", name="after Start the focus is on Pauza, and Orca says so")
-    heard = press("space", r"^Pokračovat, Okamžitá rychlost -?\d+ km/h",
-                  name="the pause says the new caption and the velocity")
-    paused = [h for h in heard if h.startswith("Pokračovat, ")]
-    heard = press("space", r"^Pauza, Okamžitá rychlost -?\d+ km/h",
-                  name="continuing says the new caption and the velocity")
-    continued = [h for h in heard if h.startswith("Pauza, ")]
-    check("continuing says the velocity the run was paused at",
-          paused and continued and paused[-1].split(", ", 1)[1] == continued[-1].split(", ", 1)[1],
+    paused = toggle_pause(session, "Pokračovat")
+    continued = toggle_pause(session, "Pauza")
+    check("continuing says the velocity the run was paused at", paused and paused == continued,
           "%r, %r" % (paused, continued))
     # The run goes on silently: no flood of velocities.
     mark = len(session.orca.heard)
@@ -254,26 +291,26 @@ def run(session, pid):
     session.orca.read()
     check("nothing is said while the run goes on", not session.heard_since(mark), repr(session.heard_since(mark)))
     press("Tab", r"^Znovu tlačítko")
-    press("space")
+    reset(session, "Znovu during a run says the boat is back")
     check("Znovu during a run enables Start", wait_until(lambda: enabled(pid, "Start")))
     press("shift+Tab", r"^Start tlačítko", absent="Okamžitá rychlost",
           name="after Znovu during a run, Start is enabled and reads no velocity")
 
     # A fast run to its end.
     press("Tab", r"^Znovu tlačítko")
-    press("Tab", r"^Rychlost animace posunovač 0", r"^pomalá")
+    arrive(session, "Tab", "Rychlost animace", 0, "pomalá")
     # The designed speed: a run short enough, yet long enough for Orca to
     # present Pauza before the end takes the focus back to Start.
     press("Right", r"^střední\.?$")
-    press("Tab", r"^Rychlost v0 posunovač 19", r"^19 km/h")
+    arrive(session, "Tab", "Rychlost v0", 19, "19 km/h")
     press("End", r"^20 km/h")
-    press("Tab", r"^Zrychlení a posunovač -18", r"^-18 km/h²")
+    arrive(session, "Tab", "Zrychlení a", -18, "-18 km/h²")
     press("End", r"^20 km/h²")
     press("Tab", r"^Start tlačítko")
     session.press("space", r"^Pauza tlačítko", r"^Start tlačítko", r"^Okamžitá rychlost -?\d+ km/h",
                   name="at the end of the run the focus goes to Start and Orca says the final velocity")
     press("Tab", r"^Znovu tlačítko")
-    press("space")
+    reset(session, "Znovu after the end says the boat is back")
     check("Znovu after the end hides the velocity", wait_until(lambda: not velocity_shown(pid)))
     press("shift+Tab", r"^Start tlačítko", absent="Okamžitá rychlost",
           name="after Znovu the final velocity is no longer read with Start")
@@ -282,7 +319,7 @@ def run(session, pid):
     # to Pauza and back (it skips a focus event when a newer one waits), so
     # it may say neither; the end must still be said, once.
     press("Tab", r"^Znovu tlačítko")
-    press("Tab", r"^Rychlost animace posunovač 1", r"^střední")
+    arrive(session, "Tab", "Rychlost animace", 1, "střední")
     press("Right", r"^rychlá\.?$")
     press("shift+Tab", r"^Znovu tlačítko")
     press("shift+Tab", r"^Start tlačítko")
@@ -290,7 +327,7 @@ def run(session, pid):
                   name="a run that ends at once still ends with the final velocity said")
     check("the end of a run is said once", sum("Okamžitá rychlost" in h for h in heard) == 1, repr(heard))
     press("Tab", r"^Znovu tlačítko")
-    press("space")
+    reset(session, "Znovu after the fast run says the boat is back")
     check("Znovu after the fast run hides the velocity", wait_until(lambda: not velocity_shown(pid)))
 
     # Flat review, from the top of the window: each slider with its name,
@@ -335,8 +372,11 @@ def main():
     ok = wait_until(lambda: orca.read() or any(re.search(r"^Rychlost v0 posunovač 0", h) for h in orca.heard))
     orca.wait_quiet(1.0)
     session.record.append(("(start)", list(orca.heard)))
+    expected, absent = slider("Rychlost v0", 0, "0 km/h")
     check("at start Orca says the window and the focused slider v0 with its unit", ok and
-          any(h.startswith("Kvarlet rám") for h in orca.heard) and "0 km/h." in orca.heard, repr(orca.heard))
+          any(h.startswith("Kvarlet rám") for h in orca.heard)
+          and all(any(re.search(e, h) for h in orca.heard) for e in expected)
+          and not (absent and any(re.search(absent, h) for h in orca.heard)), repr(orca.heard))
     # Orca may present the window twice when the activation reaches it
     # while it is still starting; what must not happen is a second frame
     # among the windows Orca is told were activated, or anything but that

@@ -341,10 +341,15 @@ walk(json.load(sys.stdin))'; }
     check "Alt+F4 ends the program with 0" wait_for 100 eval '[ "$(cat "$dir/session/status" 2>/dev/null)" = 0 ]'
 }
 
+# The bar in grey: i3 4.24 (Debian 13) draws it black, with only the
+# workspace button to tell it from the screen.
 cat >"$dir/i3.config" <<'EOF'
 font pango:monospace 8
 bar {
     status_command true
+    colors {
+        background #3c3c3c
+    }
 }
 EOF
 mkdir -p "$dir/home/.config/xfce4/xfconf/xfce-perchannel-xml"

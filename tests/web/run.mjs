@@ -230,6 +230,8 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
   await (await button(p, 'Znovu')).focus();
   await p.keyboard.press('Enter');
   check(await trace(p) === desk.reset, `${label}: Znovu as on the desktop`, firstDifference([await trace(p)], [desk.reset]));
+  await sleep(150);
+  check(await announced(p) === 'Loď je zpět na startu', `${label}: Znovu is said`, await announced(p));
 }
 
 async function speaker(p, b) {

@@ -147,7 +147,7 @@ fi
 if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
     mkdir -p "$chroot_dir/usr/local/share/ca-certificates"
     cp /usr/local/share/ca-certificates/*.crt "$chroot_dir/usr/local/share/ca-certificates/"
-    in_chroot update-ca-certificates >/dev/null
+    in_chroot update-ca-certificates >/dev/null 2>&1 || echo "test-chroot: update-ca-certificates failed; npm may not reach its registry" >&2
 fi
 
 # The committed HEAD, not the working tree.

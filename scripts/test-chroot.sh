@@ -129,6 +129,8 @@ if [ ! -e "$dir/root.done" ]; then
     chmod 755 "$chroot_dir/usr/sbin/policy-rc.d"
 fi
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf" 2>/dev/null || true
+# Nothing runs in the chroot now: a display's lock is an earlier run's.
+rm -f "$chroot_dir"/tmp/.X*-lock "$chroot_dir"/tmp/.X11-unix/X*
 
 bind /proc
 bind /sys
@@ -159,5 +161,20 @@ echo "test-chroot: $(git -C "$chroot_dir/src/kvarlet" log -1 --format='%h %s') o
 started=$(date +%s)
 status=0
 in_chroot sh -c 'cd /src/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@" || status=$?
+# A test must end what it started and remove the displays' locks: what is
+# still running in the chroot, or locks a display, fails the run.
+left=()
+for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/root" 2>/dev/null)" = "$chroot_dir" ] &&
+        left+=("process ${proc#/proc/}: $(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | cut -c1-100)")
+done
+for lock in "$chroot_dir"/tmp/.X*-lock; do
+    [ -e "$lock" ] && left+=("${lock#"$chroot_dir"}")
+done
+if [ ${#left[@]} -gt 0 ]; then
+    echo "test-chroot: the run left behind:"
+    printf '  %s\n' "${left[@]}"
+    [ "$status" -ne 0 ] || status=1
+fi
 echo "test-chroot: $* exited $status after $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s; load average now $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status

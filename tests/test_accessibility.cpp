@@ -144,7 +144,17 @@ TEST_F(Accessible, SlidersAreSetThroughTheirValueAndReadInUnitsOrWords)
         EXPECT_EQ(slider->Position(), c.position) << c.words.toStdString();
         EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), c.position);
         EXPECT_EQ(iface->text(QAccessible::Value), c.words);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // The words are the value text, and so said once.
+        ASSERT_NE(iface->attributesInterface(), nullptr);
+        const auto attributes = iface->attributesInterface()
+                                    ->attributeValue(QAccessible::Attribute::Custom)
+                                    .value<QHash<QString, QString>>();
+        EXPECT_EQ(attributes.value("valuetext"), c.words);
+        EXPECT_EQ(iface->text(QAccessible::Description), "");
+#else
         EXPECT_EQ(iface->text(QAccessible::Description), c.words);
+#endif
         // What a review of the window's lines reads: the name with the words.
         ASSERT_NE(iface->textInterface(), nullptr);
         EXPECT_EQ(iface->textInterface()->text(0, -1), iface->text(QAccessible::Name) + " " + c.words);

@@ -22,7 +22,7 @@ report_disk() {
     echo "fresh: the system grew from $1 MB to $(megabytes /) MB; apt's downloaded archives $(megabytes /var/cache/apt/archives) MB"
     local tree
     for tree in build build-asan build-core build-package build-web build-cross-aarch64 build-cross-wasm tests/web/node_modules; do
-        [ -d "$tree" ] && echo "fresh:   $tree $(megabytes "$tree") MB"
+        if [ -d "$tree" ]; then echo "fresh:   $tree $(megabytes "$tree") MB"; fi
     done
 }
 
@@ -46,6 +46,7 @@ case $what in
         wait "$make" 2>/dev/null
         echo "fresh: make run showed the window after $(minutes "$took")"
         report_disk "$before"
+        exit 0
         ;;
     test)
         make test

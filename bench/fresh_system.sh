@@ -9,8 +9,8 @@
 #            platform: the chroot has no display)
 #   test     `make test`, to its end
 #   install  apt's own figures for installing the package built on that
-#            release: with and without recommended packages, on a second
-#            fresh system (the first one builds the package)
+#            release, with and without recommended packages, onto
+#            debootstrap's minimal system alone (a first one builds it)
 #
 # Each run makes its system anew in build-fresh/RELEASE-WHAT/ (about 3 GB
 # after `make test`) and leaves it there to be looked at. CPUS (default
@@ -51,13 +51,17 @@ case $what in
         ;;
     install)
         builder=$(fresh "$release-package")
-        clean=$(fresh "$release-install")
-        # The system that installs is made before the one that builds
-        # touches anything: both from the same mirror at the same time.
-        in_fresh "$clean" true >/dev/null
         in_fresh "$builder" make package >/dev/null
         deb=$(ls "$builder"/root/src/kvarlet/build-package/kvarlet_*.deb)
-        cp "$deb" "$clean/root/tmp/kvarlet.deb"
-        in_fresh "$clean" bash bench/fresh_inside.sh install
+        # Installed onto debootstrap's minimal system alone: not even make
+        # and git, which a pupil's machine needs no more than the package.
+        . "$root/scripts/debian-mirror.sh"
+        clean=$(fresh "$release-install")/root
+        debootstrap --variant=minbase "$release" "$clean" "${DEBIAN_MIRROR:-$(debian_mirror)}" >/dev/null
+        cp /etc/resolv.conf "$clean/etc/resolv.conf"
+        cp "$deb" "$clean/tmp/kvarlet.deb"
+        cp "$root/bench/fresh_inside.sh" "$clean/tmp/"
+        chroot "$clean" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin sh -c \
+            'apt-get update >/dev/null && cd /tmp && bash fresh_inside.sh install'
         ;;
 esac

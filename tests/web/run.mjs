@@ -195,10 +195,15 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
   const labels = (t) => t.split(' ').filter((x) => /^lbl[VA]@/.test(x)).join(' ');
   check(labels(await trace(p)) === labels(desk.set), `${label}: the sliders' labels as on the desktop`, firstDifference([labels(await trace(p))], [labels(desk.set)]));
   await p.evaluate((n) => { window.kvTicks = []; Module.kvOnTick = () => window.kvTicks.push(Module.kvTrace(n)); }, traced);
-  await (await button(p, 'Start')).focus();
+  // Traced as the click is handled: on a loaded machine the first tick can
+  // come before the next round trip to the page.
+  const start = await button(p, 'Start');
+  await start.evaluate((e, n) => e.addEventListener('click', () => { window.kvStarted = Module.kvTrace(n); }, { once: true }), traced);
+  await start.focus();
   await p.keyboard.press('Enter');
-  check(await trace(p) === desk.started, `${label}: Start readies the graphs and clears the strip`,
-    firstDifference([await trace(p)], [desk.started]));
+  const started = await p.evaluate(() => window.kvStarted);
+  check(started === desk.started, `${label}: Start readies the graphs and clears the strip`,
+    firstDifference([started], [desk.started]));
   if (pauseAt !== undefined) {
     await p.waitForFunction((n) => window.kvTicks.length >= n, { timeout: 30000 }, pauseAt);
     check(await focusedName(p) === 'Pauza', `${label}: the focus on Pauza while it runs`);

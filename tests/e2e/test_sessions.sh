@@ -53,13 +53,25 @@ sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
 dir=$(mktemp -d)
 chmod 755 "$dir"
 xserver="" bus="" wm="" panel="" app=""
+# group_members PGID: the processes of the group.
+group_members() {
+    [ -n "$1" ] || return 0
+    awk -v g="$1" '{ sub(/.*\) /, ""); if ($3 == g) { f = FILENAME; gsub(/[^0-9]/, "", f); print f } }' \
+        /proc/[0-9]*/stat 2>/dev/null
+}
 cleanup() {
+    # Who may hold a display's lock: the X server, and sway, whose
+    # Xwayland display wlroots locks under sway's own pid.
+    holders=" $xserver $(group_members "$wm" | tr '\n' ' ') "
     stop "$app" "$panel" "$bus"
     # sway (and what it started) runs in a session of its own.
     stop_group "$wm" "$xserver"
-    # A server ended by force leaves its lock and socket.
+    # A server ended by force leaves its lock and socket; so does sway.
     for lock in /tmp/.X*-lock; do
-        [ -f "$lock" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$xserver" ] || continue
+        [ -f "$lock" ] || continue
+        holder=$(tr -d ' \n' <"$lock" 2>/dev/null)
+        [ -n "$holder" ] || continue
+        case $holders in *" $holder "*) ;; *) continue ;; esac
         n=${lock#/tmp/.X}
         rm -f "$lock" "/tmp/.X11-unix/X${n%-lock}"
     done

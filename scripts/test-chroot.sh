@@ -53,15 +53,22 @@ in_chroot() {
 # The first Debian mirror of this machine's apt sources.
 . "$root/scripts/debian-mirror.sh"
 
+# The processes running in the chroot.
+chroot_pids() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" = "$chroot_dir" ] && echo "${proc#/proc/}"
+    done
+    return 0
+}
+
 mounted=()
 cleanup() {
     # Whatever the tests left running in the chroot (a display or sound
     # server, a bus) holds its mounts.
     local pid
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$chroot_dir" ]; then
-            kill -KILL "$pid" 2>/dev/null || true
-        fi
+    for pid in $(chroot_pids); do
+        kill -KILL "$pid" 2>/dev/null || true
     done
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -126,9 +133,8 @@ in_chroot sh -c 'cd /src/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@" || statu
 # A test must end what it started and remove the displays' locks: what is
 # still running in the chroot, or locks a display, fails the run.
 left=()
-for proc in /proc/[0-9]*; do
-    [ "$(readlink "$proc/root" 2>/dev/null)" = "$chroot_dir" ] &&
-        left+=("process ${proc#/proc/}: $(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null | cut -c1-100)")
+for pid in $(chroot_pids); do
+    left+=("process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-100)")
 done
 for lock in "$chroot_dir"/tmp/.X*-lock; do
     [ -e "$lock" ] && left+=("${lock#"$chroot_dir"}")
@@ -138,5 +144,6 @@ if [ ${#left[@]} -gt 0 ]; then
     printf '  %s\n' "${left[@]}"
     [ "$status" -ne 0 ] || status=1
 fi
-echo "test-chroot: $* exited $status after $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s; load average now $(cut -d' ' -f1-3 /proc/loadavg)"
+took=$(($(date +%s) - started))
+echo "test-chroot: $* exited $status after $((took / 60)) min $((took % 60)) s; load average now $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status

@@ -26,7 +26,15 @@ report_disk() {
     done
 }
 
-before=$(megabytes /)
+# apt-get install's own figures for what it would install (apt 2.6 and 3.0
+# word them differently): how many packages, and the disk they take.
+apt_says() {
+    apt-get install --assume-no "$@" 2>&1 |
+        grep -E "newly installed|additional disk space|Installing:|Space needed" | sed 's/^ */fresh:   /'
+}
+
+# The disk before a build (install builds nothing).
+[ "$what" = install ] || before=$(megabytes /)
 start=$(date +%s.%N)
 case $what in
     run)
@@ -57,19 +65,16 @@ case $what in
         exit $status
         ;;
     install)
-        # apt's own words (apt 2.6 and 3.0 word them differently): how many
-        # packages, and the disk they take. Beside the package, its
-        # dependencies with Qt Multimedia in place of libpulse, as the sound
-        # was played before: the same count less the package itself.
+        # The package, and beside it its dependencies with Qt Multimedia in
+        # place of libpulse, as the sound was played before: the same count
+        # less the package itself.
         depends=$(dpkg-deb -f /tmp/kvarlet.deb Depends | tr ',' '\n' | sed -e 's/|.*//' -e 's/(.*)//' -e 's/ //g' | grep .)
         before_sound=$(echo "$depends" | sed 's/^libpulse0$/libqt6multimedia6/')
         for recommends in "" --no-install-recommends; do
             echo "fresh: apt-get install $recommends /tmp/kvarlet.deb:"
-            apt-get install --assume-no $recommends /tmp/kvarlet.deb 2>&1 |
-                grep -E "newly installed|additional disk space|Installing:|Space needed" | sed 's/^ */fresh:   /'
+            apt_says $recommends /tmp/kvarlet.deb
             echo "fresh: apt-get install $recommends" $before_sound
-            apt-get install --assume-no $recommends $before_sound 2>&1 |
-                grep -E "newly installed|additional disk space|Installing:|Space needed" | sed 's/^ */fresh:   /'
+            apt_says $recommends $before_sound
         done
         ;;
 esac

@@ -76,5 +76,7 @@ case $what in
             echo "fresh: apt-get install $recommends" $before_sound
             apt_says $recommends $before_sound
         done
+        # apt-get answered "no" each time, as asked.
+        exit 0
         ;;
 esac

@@ -52,7 +52,7 @@ case $what in
     install)
         builder=$(fresh "$release-package")
         in_fresh "$builder" make package >/dev/null
-        deb=$(ls "$builder"/root/src/kvarlet/build-package/kvarlet_*.deb)
+        deb=$(ls "$builder"/root/root/kvarlet/build-package/kvarlet_*.deb)
         # Installed onto debootstrap's minimal system alone: not even make
         # and git, which a pupil's machine needs no more than the package.
         . "$root/scripts/debian-mirror.sh"

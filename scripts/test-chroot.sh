@@ -9,7 +9,9 @@
 # The chroot is made once with debootstrap and kept in build-debian<N>/root
 # (CHROOT_DIR to move it); the packages `make test` installs stay in it, so
 # later runs start at the build (remove the folder to time a fresh system).
-# The clone is made afresh on every run, in /src/kvarlet inside the chroot.
+# The clone is made afresh on every run, in /root/kvarlet inside the chroot:
+# root's home, where the README's `git clone` as root puts it (mode 0700,
+# out of reach of the users the tests make).
 # A COMMAND runs there instead of `make test`, e.g. to repeat a few tests:
 #   scripts/test-chroot.sh trixie sh -c 'make deps-test && cmake -S . -B build -G Ninja \
 #       -DKVARLET_TESTS=ON && cmake --build build -j2 && cd build && ctest -R metadata'
@@ -122,14 +124,17 @@ if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
 fi
 
 # The committed HEAD, not the working tree.
-rm -rf "$chroot_dir/src/kvarlet"
-mkdir -p "$chroot_dir/src"
-git -c safe.directory="$root" clone --quiet --no-local "$root" "$chroot_dir/src/kvarlet"
-echo "test-chroot: $(git -C "$chroot_dir/src/kvarlet" log -1 --format='%h %s') on $(. "$chroot_dir/etc/os-release" && echo "$PRETTY_NAME")"
+clone=$chroot_dir/root/kvarlet
+rm -rf "$clone" "$chroot_dir/src/kvarlet"
+mkdir -p "$chroot_dir/root" && chmod 700 "$chroot_dir/root"
+git -c safe.directory="$root" clone --quiet --no-local "$root" "$clone"
+echo "test-chroot: $(git -C "$clone" log -1 --format='%h %s') on $(. "$chroot_dir/etc/os-release" && echo "$PRETTY_NAME")"
+users_before=$(cut -d: -f1 "$chroot_dir/etc/passwd" | sort)
+tmp_before=$(ls -A "$chroot_dir/tmp" | sort)
 # The time and load a run took, for the figures a newcomer will check.
 started=$(date +%s)
 status=0
-in_chroot sh -c 'cd /src/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@" || status=$?
+in_chroot sh -c 'cd /root/kvarlet && exec "$@"' sh env JOBS="$jobs" "$@" || status=$?
 # A test must end what it started and remove the displays' locks: what is
 # still running in the chroot, or locks a display, fails the run.
 left=()
@@ -138,6 +143,14 @@ for pid in $(chroot_pids); do
 done
 for lock in "$chroot_dir"/tmp/.X*-lock; do
     [ -e "$lock" ] && left+=("${lock#"$chroot_dir"}")
+done
+# Nor may it leave a user it made, or files in /tmp.
+for user in $(comm -13 <(echo "$users_before") <(cut -d: -f1 "$chroot_dir/etc/passwd" | sort)); do
+    left+=("the user $user")
+done
+for file in $(comm -13 <(echo "$tmp_before") <(ls -A "$chroot_dir/tmp" | sort)); do
+    case $file in .X11-unix|.ICE-unix|.XIM-unix|.font-unix|.X*-lock) continue ;; esac
+    left+=("/tmp/$file")
 done
 if [ ${#left[@]} -gt 0 ]; then
     echo "test-chroot: the run left behind:"

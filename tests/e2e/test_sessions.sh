@@ -19,8 +19,10 @@
 #     moves the v0 slider);
 #   - Alt+F4 ends the program with 0 (also where the window manager binds
 #     no such key: i3, sway).
-# Sway refuses to run as root: it runs as an unprivileged user (kvsession,
-# made here if missing), and so does the program in it.
+# Sway refuses to run as root: it runs as an unprivileged user (made here
+# for the run and removed at its end), and so does the program in it, from
+# a copy in the test's own directory: the build may lie where that user
+# cannot reach, as in root's home (mode 0700).
 set -eu
 
 [ $# -ge 1 ] || { echo "usage: $0 KVARLET [SCREENSHOT_DIR] [SESSION...]" >&2; exit 2; }
@@ -77,7 +79,14 @@ cleanup() {
     done
     xserver="" bus="" wm="" panel="" app=""
 }
-trap 'cleanup; rm -rf "$dir"' EXIT
+made_user=""
+remove_user() {
+    [ -n "$made_user" ] || return 0
+    pkill -KILL -u "$made_user" 2>/dev/null || true
+    userdel "$made_user" 2>/dev/null || echo "could not remove the user $made_user" >&2
+    made_user=""
+}
+trap 'cleanup; remove_user; rm -rf "$dir"' EXIT
 trap 'exit 1' INT TERM
 
 passed=0
@@ -287,14 +296,32 @@ ended_with_0() {
 }
 
 # --- sway, as an unprivileged user ---
-user=kvsession
+# A name of this run's own: a user another run or the machine has is
+# neither borrowed nor removed.
+user=kvsession$$
 as_user() {
     runuser -u "$user" -- env HOME="$dir/home-$user" XDG_CONFIG_HOME="$dir/home-$user/.config" \
         XDG_RUNTIME_DIR="$dir/xdg-$user" "$@"
 }
 sway_session() {
-    id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" \
-        || { check "an unprivileged user for sway" false; return; }
+    if ! id "$user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$user" \
+            || { check "an unprivileged user for sway" false; return; }
+        made_user=$user
+    fi
+    # What the program loads from beside itself (the sound module) and the
+    # test's locales, copied where the user may read them.
+    mkdir -p "$dir/app-$user"
+    cp "$kvarlet" "$dir/app-$user/kvarlet"
+    for module in "$(dirname "$kvarlet")"/*.so; do
+        [ -f "$module" ] && cp "$module" "$dir/app-$user/"
+    done
+    user_locpath=""
+    if [ -n "${LOCPATH:-}" ] && [ -d "$LOCPATH" ]; then
+        cp -R "$LOCPATH" "$dir/app-$user/locales"
+        user_locpath=$dir/app-$user/locales
+    fi
+    chmod -R a+rX "$dir/app-$user"
     mkdir -p "$dir/home-$user/.config/sway" "$dir/xdg-$user"
     chown -R "$user" "$dir/home-$user" "$dir/xdg-$user" "$dir/session"
     chmod 700 "$dir/xdg-$user"
@@ -315,7 +342,7 @@ EOF
     # (WAYLAND_DISPLAY, and DISPLAY for Xwayland); a script of its own, as
     # sway's commands expand $ themselves.
     cat >"$dir/session/run.sh" <<EOS
-env -u LC_ALL LANG=$LANG LOCPATH=${LOCPATH:-} "$kvarlet" >"$dir/session/program.log" 2>&1
+env -u LC_ALL LANG=$LANG LOCPATH=$user_locpath "$dir/app-$user/kvarlet" >"$dir/session/program.log" 2>&1
 echo \$? >"$dir/session/status"
 EOS
     swaymsg_ exec "sh $dir/session/run.sh" >/dev/null
@@ -401,6 +428,7 @@ for current in $sessions; do
     [ -n "$row" ] || { echo "unknown session $current" >&2; exit 2; }
     set -- $row
     server=$2 size=$3 dpi=$4 wmname=$5 panelname=$6
+    echo "== $current: $wmname$([ "$panelname" = - ] || echo " with $panelname") on $server, $size at $dpi dpi"
     for tool in $wmname $([ "$panelname" = - ] || echo "$panelname"); do
         command -v "$tool" >/dev/null || { check "$tool is installed (scripts/install-deps.sh test)" false; continue 2; }
     done

@@ -120,7 +120,11 @@ printf '#!/bin/sh\nexit 1\n' >"$dir/bin/pgrep"
 chmod +x "$dir/bin/pgrep"
 PATH="$dir/bin:$PATH" setsid env -u LC_ALL orca >"$dir/orca.out" 2>&1 &
 orca=$!
-wait_for 200 grep -q "SPEECH: Initialized" "$dir/orca.log" || {
+# Orca listens for the accessibility bus's events only once it has said
+# that the screen reader is on (its first words); "SPEECH: Initialized"
+# comes before it registers its listeners, and a window activated in
+# between, on a slow bus, is never presented.
+wait_for 300 grep -q "SPEECH OUTPUT:" "$dir/orca.log" || {
     echo "Orca did not start" >&2; cat "$dir/orca.out" >&2; exit 1; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 setsid env -u LC_ALL "$kvarlet" >"$dir/program.log" 2>&1 &
@@ -128,7 +132,7 @@ app=$!
 
 echo "the program runs with LANG=$LANG"
 rc=0
-timeout 240 "$python" "$here/orca_session.py" --pid "$app" --log "$dir/orca.log" ${KVARLET_ORCA_EXPLORE:+--explore $KVARLET_ORCA_EXPLORE} \
+timeout 240 "$python" -u "$here/orca_session.py" --pid "$app" --log "$dir/orca.log" ${KVARLET_ORCA_EXPLORE:+--explore $KVARLET_ORCA_EXPLORE} \
     ${transcript:+--transcript "$transcript"} || rc=$?
 if [ $rc -eq 0 ]; then
     # The last step clicked the close icon: the program ends, with code 0.

@@ -1,4 +1,4 @@
-# One-command set-up on a fresh Debian 12 machine (as root, or through sudo);
+# One-command set-up on a fresh Debian 12 or 13 machine (as root, or through sudo where it is installed);
 # each target installs only the package set it needs (scripts/install-deps.sh):
 #   make run        builds and starts the program
 #   make test       builds and passes every test, then runs the unit and
@@ -34,33 +34,46 @@ run: build
 	$(BUILD)/kvarlet
 
 # Every suite runs even when one before it failed, so one run shows them all;
-# the failed ones are named at the end.
+# the failed tests are named at the end with the last lines of their output
+# (each suite's whole log is kept in $(TEST_LOGS)/).
+TEST_LOGS ?= build-logs
+JUNIT = ctest-junit.xml
+CTEST = ctest --output-on-failure -j $(JOBS) --output-junit $(JUNIT)
 test: deps-test
-	@failed=""; \
+	@rm -rf $(TEST_LOGS) $(BUILD)/$(JUNIT) $(BUILD)/e2e-$(JUNIT) $(CORE_BUILD)/$(JUNIT) $(ASAN_BUILD)/$(JUNIT); mkdir -p $(TEST_LOGS); \
+	failed=""; \
 	for suite in test-main test-core test-asan test-cross test-web; do \
 		echo "== make $$suite"; \
-		$(MAKE) $$suite || failed="$$failed $$suite"; \
+		{ $(MAKE) $$suite; echo $$? >$(TEST_LOGS)/$$suite.status; } 2>&1 | tee $(TEST_LOGS)/$$suite.log; \
+		[ "$$(cat $(TEST_LOGS)/$$suite.status)" = 0 ] || failed="$$failed $$suite"; \
 	done; \
-	if [ -n "$$failed" ]; then echo "make test: FAILED:$$failed" >&2; exit 1; fi; \
+	if [ -n "$$failed" ]; then \
+		python3 scripts/test-summary.py $(TEST_LOGS) $$failed \
+			--junit $(BUILD)/$(JUNIT) $(BUILD)/e2e-$(JUNIT) $(CORE_BUILD)/$(JUNIT) $(ASAN_BUILD)/$(JUNIT) >&2; \
+		echo "make test: FAILED:$$failed" >&2; exit 1; \
+	fi; \
 	echo "make test: every suite passed"
 
-# The tests of the full build in $(BUILD)/ (part of make test).
+# The tests of the full build in $(BUILD)/ (part of make test). The
+# end-to-end tests run one at a time anyway; they run last and verbosely, so
+# that each session or step they start shows as it starts.
 test-main: deps-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && { $(CTEST) -LE e2e; rest=$$?; \
+		ctest --output-junit e2e-$(JUNIT) -V -L e2e; e2e=$$?; [ $$rest = 0 ] && [ $$e2e = 0 ]; }
 
 # The core alone, configured without Qt: nothing of it may need Qt.
 test-core:
 	cmake -S . -B $(CORE_BUILD) $(CMAKE_FLAGS) -DKVARLET_GUI=OFF -DKVARLET_TESTS=ON
 	cmake --build $(CORE_BUILD) -j $(JOBS)
-	cd $(CORE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CORE_BUILD) && $(CTEST)
 
 test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON -DKVARLET_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) --target kv_core kv_gui kv_sound kv_raster kv_web_canvas -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
+		$(CTEST) -L 'unit|integration'
 
 # The core's tests built for AArch64 Linux (run under qemu-user) and for
 # WebAssembly (run under node), where long double is not the 80-bit format:
@@ -154,4 +167,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales
+	rm -rf $(TEST_LOGS) $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales

@@ -73,7 +73,7 @@ app=$!
 
 echo "the program runs with LANG=$LANG"
 rc=0
-timeout 90 "$python" "$here/atspi_check.py" --pid "$app" $dump || rc=$?
+timeout 90 "$python" -u "$here/atspi_check.py" --pid "$app" $dump || rc=$?
 if [ $rc -eq 0 ]; then
     # The last step pressed the close icon: the program ends, with code 0.
     ended_with_zero "$app" "the close icon's press action" || rc=1

@@ -12,4 +12,8 @@ eval "export $(sh "$here/../e2e/pulse_null_sink.sh" start "$pulse")"
 # The browsers' own files stay in the test's folder, not in root's home.
 export XDG_RUNTIME_DIR="$pulse/xdg"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# So are their profiles (run.mjs makes them in the temporary folder), and
+# they go with it.
+export TMPDIR="$pulse/tmp"
+mkdir -p "$TMPDIR"
 node "$here/run.mjs" "$@"

@@ -38,7 +38,7 @@ EM_JS(void, kv_set_bounds, (int e, int l, int t, int w, int h), {
     const s = Module.kvEls[e].style;
     s.left = l + 'px'; s.top = t + 'px'; s.width = w + 'px'; s.height = h + 'px';
 });
-EM_JS(void, kv_set_visible, (int e, int v), { Module.kvEls[e].style.display = v ? '' : 'none'; });
+EM_JS(void, kv_set_visible, (int e, int v), { Module.kvEls[e].style.display = v ? "" : 'none'; });
 EM_JS(void, kv_set_enabled, (int e, int v), {
     const el = Module.kvEls[e];
     if ('disabled' in el && el.tagName !== 'DIV' && el.tagName !== 'CANVAS') el.disabled = !v;
@@ -56,10 +56,10 @@ EM_JS(void, kv_set_font, (int e, const char* family, int px, int bold, int itali
     s.fontStyle = italic ? 'italic' : 'normal';
     s.color = UTF8ToString(colour);
 });
-EM_JS(void, kv_set_cursor, (int e, int hand), { Module.kvEls[e].style.cursor = hand ? 'pointer' : ''; });
+EM_JS(void, kv_set_cursor, (int e, int hand), { Module.kvEls[e].style.cursor = hand ? 'pointer' : ""; });
 EM_JS(void, kv_set_aria, (int e, const char* a, const char* v), {
     const el = Module.kvEls[e]; const name = UTF8ToString(a); const value = UTF8ToString(v);
-    if (value === '') el.removeAttribute(name); else el.setAttribute(name, value);
+    if (value === "") el.removeAttribute(name); else el.setAttribute(name, value);
 });
 EM_JS(void, kv_focus, (int e), { Module.kvEls[e].focus({preventScroll: true}); });
 EM_JS(void, kv_blur, (int e), { Module.kvEls[e].blur(); });
@@ -88,7 +88,7 @@ EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, 
 EM_JS(double, kv_device_scale, (), { return Module.kvDeviceScale(); });
 EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, int italic), {
     const c = Module.kvMeasure || (Module.kvMeasure = document.createElement('canvas').getContext('2d'));
-    c.font = (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + px + 'px "' + UTF8ToString(family) + '"';
+    c.font = (italic ? 'italic ' : "") + (bold ? 'bold ' : "") + px + 'px "' + UTF8ToString(family) + '"';
     return Math.ceil(c.measureText(UTF8ToString(text)).width);
 });
 EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvEls[e], w, h); });

@@ -5,6 +5,7 @@
 #                   integration tests again under AddressSanitizer and
 #                   UndefinedBehaviorSanitizer
 #   make package    builds the Debian package build-package/kvarlet_<version>_amd64.deb
+#   make package-arm64  the same for arm64 (Raspberry Pi OS), cross-built
 #   make resources  remakes the generated resources under resources/
 #   make web        builds the browser edition, build-web/kvarlet.html
 #   make bench-web  measures it beside a hand-written page in the browsers
@@ -18,7 +19,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 test-debian12 package resources bench fuzz install clean
+.PHONY: web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 test-debian12 package package-arm64 resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -81,7 +82,7 @@ test-asan: deps-test
 # cores once the packages are in).
 test-cross:
 	bash scripts/install-deps.sh cross
-	JOBS=$(JOBS) bash scripts/test-cross.sh
+	JOBS=$(JOBS) HOST_BUILD=$(BUILD) bash scripts/test-cross.sh
 
 # make test on a minimal Debian 13 or 12 in a chroot made with debootstrap
 # (kept in build-debian13/ or build-debian12/), on a clone of the committed
@@ -95,6 +96,12 @@ test-debian12:
 package:
 	bash scripts/install-deps.sh run package
 	JOBS=$(JOBS) bash scripts/build-package.sh $(PACKAGE_BUILD)
+
+# The same for Debian arm64 (Raspberry Pi OS), cross-built on Debian's
+# multiarch arm64 libraries: build-package-arm64/kvarlet_<version>_arm64.deb.
+package-arm64:
+	bash scripts/install-deps.sh arm64
+	JOBS=$(JOBS) bash scripts/build-package.sh $(PACKAGE_BUILD)-arm64 arm64
 
 # The pictures and icons, the ship, the spoken commentary and the fonts; each tool
 # gives the same bytes from the same packages, so an unchanged source
@@ -160,6 +167,7 @@ bench:
 # (bench/web/floor.html), in headless Chromium and Firefox ESR: size, first
 # frame, CPU while animating, memory. REPS= and SECONDS= shorten a run.
 bench-web: web
+	bash scripts/install-deps.sh web-test
 	cd tests/web && npm ci --no-audit --no-fund
 	node bench/web/bench.mjs $(WEB_BUILD)/kvarlet.html
 
@@ -167,4 +175,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(TEST_LOGS) $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales
+	rm -rf $(TEST_LOGS) $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales

@@ -3,7 +3,10 @@
 # build directory of its own (prefix /usr, optimised, no tests) and prints
 # the package's path as its last line.
 #
-#   scripts/build-package.sh [build directory]   (default: build-package)
+#   scripts/build-package.sh [build directory] [arm64]   (default: build-package)
+#
+# arm64: cross-built for Debian arm64 (Raspberry Pi OS) against Debian's
+# multiarch arm64 libraries (the arm64 set of scripts/install-deps.sh).
 #
 # Needs the run set of scripts/install-deps.sh, and dpkg-dev for the
 # dependencies that CPack reads from the binary (dpkg-shlibdeps).
@@ -11,6 +14,23 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-package}
 jobs=${JOBS:-2}
+arch=${2:-}
+cross=()
+case $arch in
+    "") ;;
+    arm64)
+        # The pictures are decoded at build time, on this machine: a host
+        # build of the decoder.
+        cmake -S "$root" -B "$dir/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVARLET_TESTS=OFF >/dev/null
+        cmake --build "$dir/host" --target kv_predecode -j "$jobs"
+        cross=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
+               -DKVARLET_PREDECODE="$dir/host/resources/kv_predecode")
+        # dpkg-buildflags gives arm64's flags, and dpkg-shlibdeps reads the
+        # dependencies from the arm64 libraries.
+        export DEB_HOST_ARCH=arm64 CC=aarch64-linux-gnu-gcc
+        ;;
+    *) echo "build-package.sh: unknown architecture '$arch' (arm64)" >&2; exit 2 ;;
+esac
 
 # Debian's hardening flags (fortified functions, full RELRO and immediate
 # binding), as a package built by dpkg-buildpackage would have them; without
@@ -25,7 +45,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$root" rev-parse --verify -q HEAD 
 fi
 # The linker's (full RELRO, immediate binding) for the sound module too.
 ldflags=$(flags LDFLAGS)
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr "${cross[@]}" \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
     -DKVARLET_TESTS=OFF -DKVARLET_BENCH=OFF -DKVARLET_FUZZ=OFF -DKVARLET_SANITIZE=OFF -DKVARLET_TOOLS=OFF

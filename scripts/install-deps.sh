@@ -11,21 +11,30 @@
 #   resources  on top of run: remake the generated resources   (make resources)
 #   bench      on top of run: the benchmarks                   (make bench)
 #   fuzz       the libFuzzer targets (clang)
+#   arm64      on top of package: the program cross-built for
+#              Debian arm64 (multiarch)                     (make package-arm64)
 #   cross      the core's tests for AArch64 (under qemu) and
-#              WebAssembly (under node)                     (make test-cross)
-#   web        the browser edition and its tests in real browsers
-#              (make web, make test-web; part of test)
+#              WebAssembly (under node), and the program's
+#              pixels built for AArch64                     (make test-cross)
+#   web        build the browser edition                        (make web)
+#   web-test   on top of web: its tests in real browsers
+#              (make test-web, make bench-web; part of test)
 set -euo pipefail
 
-set_run=(
-  build-essential cmake ninja-build
+# The libraries the program is built against (for arm64 too, below).
+set_run_libs=(
   qt6-base-dev
   libpulse-dev       # the sound output, a client of the sound server
   libxcb1-dev        # the start-up probe for an X display
   libxcb-randr0-dev  # the monitor the program goes full screen on
   libx11-dev         # the handler of a broken X connection
   libfontconfig-dev  # the program's font configuration
+  libxkbcommon-dev   # Qt's CMake package looks for it (XKB) and says so at every configure
 )
+set_run=(build-essential cmake ninja-build "${set_run_libs[@]}")
+# The whole program cross-built for Debian arm64 (Raspberry Pi OS) on
+# Debian's multiarch libraries, and run under qemu-user.
+set_arm64=(cmake ninja-build g++-aarch64-linux-gnu qemu-user "${set_run_libs[@]/%/:arm64}")
 set_package=(
   dpkg-dev file      # CPack reads the dependencies with dpkg-shlibdeps and file
 )
@@ -70,35 +79,39 @@ set_fuzz=(
 )
 set_cross=(
   cmake ninja-build libgtest-dev    # googletest's sources, built for each target
-  g++-aarch64-linux-gnu qemu-user    # AArch64 Linux, where long double is quad
+  "${set_arm64[@]}"                  # AArch64 Linux, where long double is quad
   emscripten nodejs                  # WebAssembly, run under node
 )
 
 set_web=(
-  emscripten nodejs          # the build; npm below, for puppeteer-core in the tests
+  emscripten nodejs          # the build (emscripten runs its tools under node)
+)
+set_web_test=(
   chromium firefox-esr       # the browsers the tests drive, headless
   fonts-liberation2          # a fallback font for the browsers' own UI text
 )
 
-# A node from elsewhere (NodeSource) brings its own npm and conflicts with
-# Debian's package.
-command -v npm >/dev/null || set_web+=(npm)
+# npm, for puppeteer-core in the tests: a node from elsewhere (NodeSource)
+# brings its own npm and conflicts with Debian's package.
+command -v npm >/dev/null || set_web_test+=(npm)
 
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross web)
+[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross web web-test)
 
 packages=()
 for set in "${sets[@]}"; do
   case $set in
     run) packages+=("${set_run[@]}") ;;
-    test) packages+=("${set_run[@]}" "${set_test[@]}" "${set_web[@]}") ;;
+    test) packages+=("${set_run[@]}" "${set_test[@]}" "${set_web[@]}" "${set_web_test[@]}") ;;
     package) packages+=("${set_run[@]}" "${set_package[@]}") ;;
     resources) packages+=("${set_run[@]}" "${set_resources[@]}") ;;
     bench) packages+=("${set_run[@]}" "${set_bench[@]}") ;;
     fuzz) packages+=("${set_run[@]}" "${set_fuzz[@]}") ;;
-    cross) packages+=("${set_cross[@]}") ;;
+    cross) packages+=("${set_run[@]}" "${set_cross[@]}") ;;
+    arm64) packages+=("${set_run[@]}" "${set_package[@]}" "${set_arm64[@]}") ;;
     web) packages+=("${set_web[@]}") ;;
-    *) echo "install-deps.sh: unknown set '$set' (run, test, package, resources, bench, fuzz, cross, web)" >&2; exit 2 ;;
+    web-test) packages+=("${set_web[@]}" "${set_web_test[@]}") ;;
+    *) echo "install-deps.sh: unknown set '$set' (run, test, package, arm64, resources, bench, fuzz, cross, web, web-test)" >&2; exit 2 ;;
   esac
 done
 
@@ -114,7 +127,16 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || {
+    echo "install-deps.sh: missing ${missing[*]}: run this as root (this system has no sudo)" >&2; exit 1; }
+  sudo="sudo"
+fi
 echo "Installing: ${missing[*]}"
+# Another architecture's packages need it known to dpkg first.
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+  [ "$arch" = "$(dpkg --print-architecture)" ] || dpkg --print-foreign-architectures | grep -qx "$arch" ||
+    $sudo dpkg --add-architecture "$arch"
+done
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -118,8 +118,12 @@ kvarlet_round() {
     "$kvarlet" >"$work/kvarlet.log" 2>&1 &
     kv=$!
     pids+=("$kv")
-    main=$(window_of "$kv" "$((800 * scale / 100))x$((600 * scale / 100))")
-    eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y of the client area
+    # The program's one window covers the screen; the main window is drawn
+    # in it, centred: X, Y is its client area's top left.
+    local screen=${SCREEN:-1280x1024} full WIDTH HEIGHT
+    full=$(window_of "$kv" "$screen")
+    eval "$(xdotool getwindowgeometry --shell "$full")"
+    X=$((X + (WIDTH - 800 * scale / 100) / 2)) Y=$((Y + (HEIGHT - 600 * scale / 100) / 2))
     sleep 1 # let start-up finish
     idle=$(cpu_shares "$idle_s" "$kv")
 

@@ -18,8 +18,12 @@ program_pid() {
     done
 }
 
+installed() { dpkg-query -W -f '${db:Status-Abbrev}\n' | grep -c '^ii'; }
+
 report_disk() {
     echo "fresh: the system grew from $1 MB to $(megabytes /) MB; apt's downloaded archives $(megabytes /var/cache/apt/archives) MB"
+    # Every install the command made, the cross tests' own included.
+    echo "fresh: $(( $(installed) - packages_before )) packages installed"
     local tree
     for tree in build build-asan build-core build-package build-web build-cross-aarch64 build-cross-wasm tests/web/node_modules; do
         if [ -d "$tree" ]; then echo "fresh:   $tree $(megabytes "$tree") MB"; fi
@@ -35,6 +39,7 @@ apt_says() {
 
 # The disk before a build (install builds nothing).
 [ "$what" = install ] || before=$(megabytes /)
+packages_before=$(installed)
 start=$(date +%s.%N)
 case $what in
     run)

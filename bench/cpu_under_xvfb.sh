@@ -35,6 +35,7 @@ idle_window=$build/bench/idle_window
 
 dpis=(${DPIS:-96})
 ((${#dpis[@]} == 1)) || SCREEN=${SCREEN:-2560x1600}
+screen_size=${SCREEN:-1280x1024}
 . "$(dirname "$0")/xsession.sh"
 bench_programs "$kvarlet" "$idle_window"
 bench_tools xdotool import xrdb
@@ -120,8 +121,9 @@ kvarlet_round() {
     pids+=("$kv")
     # The program's one window covers the screen; the main window is drawn
     # in it, centred: X, Y is its client area's top left.
-    local screen=${SCREEN:-1280x1024} full WIDTH HEIGHT
-    full=$(window_of "$kv" "$screen")
+    # (xdotool's output sets SCREEN to the screen's number too: local.)
+    local full WINDOW SCREEN WIDTH HEIGHT
+    full=$(window_of "$kv" "$screen_size")
     eval "$(xdotool getwindowgeometry --shell "$full")"
     X=$((X + (WIDTH - 800 * scale / 100) / 2)) Y=$((Y + (HEIGHT - 600 * scale / 100) / 2))
     sleep 1 # let start-up finish

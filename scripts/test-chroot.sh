@@ -144,9 +144,10 @@ done
 for lock in "$chroot_dir"/tmp/.X*-lock; do
     [ -e "$lock" ] && left+=("${lock#"$chroot_dir"}")
 done
-# Nor may it leave a user it made, or files in /tmp.
+# Nor may it leave a user of the tests' own (their names begin with kv;
+# the packages it installs add system users of theirs), or files in /tmp.
 for user in $(comm -13 <(echo "$users_before") <(cut -d: -f1 "$chroot_dir/etc/passwd" | sort)); do
-    left+=("the user $user")
+    case $user in kv*) left+=("the user $user") ;; esac
 done
 for file in $(comm -13 <(echo "$tmp_before") <(ls -A "$chroot_dir/tmp" | sort)); do
     case $file in .X11-unix|.ICE-unix|.XIM-unix|.font-unix|.X*-lock) continue ;; esac

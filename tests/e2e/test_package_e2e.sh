@@ -25,6 +25,11 @@ if dpkg-query -W -f='${Status}' kvarlet 2>/dev/null | grep -q 'ok installed'; th
 fi
 
 dir=$(mktemp -d)
+# What lintian and the program put in the temporary folder (Qt's runtime
+# folder where XDG_RUNTIME_DIR is unset, /tmp/runtime-root) goes with the
+# test's own.
+mkdir -p "$dir/tmp"
+export TMPDIR="$dir/tmp"
 xvfb=""
 app=""
 installed=""
@@ -112,7 +117,7 @@ x xdpyinfo >/dev/null 2>&1 || { echo "FAILED: Xvfb does not answer on '$display'
 starts_from_installed_files() {
     mkdir -p "$dir/home"
     # Nothing of the build: a clean environment, no Qt platform chosen.
-    (cd "$dir/home" && exec env -i PATH=/usr/bin:/bin HOME="$dir/home" DISPLAY="$display" /usr/bin/kvarlet) \
+    (cd "$dir/home" && exec env -i PATH=/usr/bin:/bin HOME="$dir/home" TMPDIR="$TMPDIR" DISPLAY="$display" /usr/bin/kvarlet) \
         >"$dir/program.log" 2>&1 &
     app=$!
     for _ in $(seq 150); do

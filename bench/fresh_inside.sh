@@ -43,20 +43,24 @@ packages_before=$(installed)
 start=$(date +%s.%N)
 case $what in
     run)
-        QT_QPA_PLATFORM=offscreen make run >/tmp/make-run.log 2>&1 &
+        mkdir -p build-logs
+        QT_QPA_PLATFORM=offscreen make run >build-logs/make-run.log 2>&1 &
         make=$!
         pid=""
         while kill -0 "$make" 2>/dev/null && [ -z "$pid" ]; do
             sleep 0.5
             pid=$(program_pid)
         done
-        [ -n "$pid" ] || { echo "fresh: make run ended without starting the program" >&2; tail -n 20 /tmp/make-run.log >&2; exit 1; }
+        [ -n "$pid" ] || { echo "fresh: make run ended without starting the program" >&2; tail -n 20 build-logs/make-run.log >&2; exit 1; }
         # Up once it has run a second (the offscreen window shows at once).
         sleep 1
-        kill -0 "$pid" 2>/dev/null || { echo "fresh: the program ended at once" >&2; tail -n 20 /tmp/make-run.log >&2; exit 1; }
+        kill -0 "$pid" 2>/dev/null || { echo "fresh: the program ended at once" >&2; tail -n 20 build-logs/make-run.log >&2; exit 1; }
         took=$(($(seconds_since "$start") - 1))
         kill "$pid"
         wait "$make" 2>/dev/null
+        # Qt's runtime folder for a program that root starts outside a
+        # session (no XDG_RUNTIME_DIR), as the newcomer's does.
+        rm -rf /tmp/runtime-root
         echo "fresh: make run showed the window after $(minutes "$took")"
         report_disk "$before"
         exit 0

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include "platform/qt/HostWidget.h"
+#include "platform/qt/ScaledView.h"
 #include "platform/qt/ScreenScaling.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/X11.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -46,12 +48,41 @@ TForm* HostOf(const TForm* form)
 }
 
 // The screen the program goes full screen on: the one the user made
-// primary, else the one with the pointer (see platform::ProgramScreen).
-QScreen* TargetScreen(QWidget* widget)
+// primary, else the one with the pointer (see platform::ProgramScreen), as
+// it is now where the X server tells.
+QScreen* TargetScreen(QWidget* widget, const std::optional<x11::ProgramOutputs>& outputs)
 {
+    if (outputs)
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->name() == QString::fromStdString(outputs->monitor.name))
+                return screen;
     if (QScreen* screen = platform::ProgramScreen())
         return screen;
     return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+}
+
+// A window of its own, not a form embedded in a surround's view.
+bool OwnWindow(const QWidget* widget)
+{
+    return widget->isWindow() && !widget->graphicsProxyWidget();
+}
+
+// Where a top-level widget's top-left lies in the X server's pixels: Qt
+// keeps each screen's origin unscaled and scales what lies beyond it.
+QPointF NativeTopLeft(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    const QPoint at = window->geometry().topLeft();
+    if (!screen)
+        return at;
+    const QPoint origin = screen->geometry().topLeft();
+    return QPointF(origin) + QPointF(at - origin) * window->devicePixelRatioF();
+}
+
+// Floor division, so that a form larger than its monitor is centred too.
+int HalfOf(int n)
+{
+    return n >= 0 ? n / 2 : -((1 - n) / 2);
 }
 
 } // namespace
@@ -110,25 +141,72 @@ void TForm::SetWindowState(TWindowState state)
 
 void TForm::PlaceOnScreen()
 {
+    const std::optional<x11::ProgramOutputs> outputs = x11::CurrentProgramOutputs();
     if (TForm* host = HostOf(this)) {
-        // Centred in the surround, which keeps it so as it grows to full
-        // screen (PlaceHostedForms).
-        if (Position == poScreenCenter || windowState_ == wsMaximized)
-            SetBounds((host->widget_->width() - width_) / 2, (host->widget_->height() - height_) / 2, width_, height_);
+        // Centred on the program's monitor within the surround, which
+        // keeps it so as it grows to full screen or follows the screen
+        // (PlaceHostedForms), and drawn at the scale the monitor asks for.
+        if (Position != poScreenCenter && windowState_ != wsMaximized)
+            return;
+        QWidget* surround = host->widget_;
+        const double ratio = surround->devicePixelRatioF();
+        // The monitor in the surround's device pixels; the surround itself
+        // where the window system tells of none.
+        QRectF monitor(QPointF(0, 0), QSizeF(surround->size()) * ratio);
+        if (outputs && OwnWindow(surround)) {
+            const QPointF origin = NativeTopLeft(surround);
+            monitor = QRectF(outputs->monitor.x - origin.x(), outputs->monitor.y - origin.y(), outputs->monitor.width,
+                             outputs->monitor.height);
+        }
+        const double scale = outputs ? platform::HostedFormScale(ratio, outputs->monitor.width, outputs->monitor.height,
+                                                                 width_, height_)
+                                     : 1.0;
+        // The remainder is split as at one pixel per pixel: the left and
+        // top get the smaller half.
+        const double perPixel = ratio * scale;
+        const int left = int(std::lround(monitor.left()))
+                         + HalfOf(int(std::lround(monitor.width())) - int(std::lround(width_ * perPixel)));
+        const int top = int(std::lround(monitor.top()))
+                        + HalfOf(int(std::lround(monitor.height())) - int(std::lround(height_ * perPixel)));
+        if (scale == 1) {
+            // A plain child takes whole logical pixels.
+            SetBounds(int(std::lround(left / ratio)), int(std::lround(top / ratio)), width_, height_);
+            platform::PlaceInSurround(surround, widget_, QPointF(left_, top_), 1, ToQColor(host->color_));
+        } else {
+            SetBounds(0, 0, width_, height_);
+            platform::PlaceInSurround(surround, widget_, QPointF(left / ratio, top / ratio), scale, ToQColor(host->color_));
+        }
         return;
     }
-    QScreen* screen = TargetScreen(widget_);
+    QScreen* screen = TargetScreen(widget_, outputs);
     if (!screen)
         return;
-    const QRect area = screen->geometry();
+    QRect area = screen->geometry();
+    if (outputs && windowState_ == wsMaximized && IsSurround()) {
+        // Every monitor that shows the program's (a mirror of another
+        // size) is covered, each to its last pixel.
+        const double ratio = screen->devicePixelRatio();
+        const QPoint origin = area.topLeft();
+        const x11::Monitor& cover = outputs->cover;
+        area = QRect(origin + QPoint(int(std::floor((cover.x - outputs->monitor.x) / ratio)),
+                                     int(std::floor((cover.y - outputs->monitor.y) / ratio))),
+                     QSize(int(std::ceil(cover.width / ratio)), int(std::ceil(cover.height / ratio))));
+    }
     if (windowState_ == wsMaximized) {
         // Without a window manager a maximise request does nothing, so the
         // window is given the screen's geometry as well; with one, the
         // geometry names the monitor the window goes full screen on.
+        if (widget_->windowHandle() && widget_->windowHandle()->screen() != screen)
+            widget_->windowHandle()->setScreen(screen);
         widget_->setGeometry(area);
         // A borderless maximised form is a surround: only full screen
         // covers the panels too, which a maximised window leaves visible.
         widget_->setWindowState(IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
+        // The monitors by name for a window manager that takes them (it
+        // would otherwise keep a full-screen window on one monitor, or
+        // where it was).
+        if (outputs && IsSurround() && widget_->isVisible())
+            x11::FullScreenOn(widget_, *outputs);
     } else if (!shownOnce_ && Position == poScreenCenter) {
         const int left = area.left() + (area.width() - width_) / 2;
         const int top = area.top() + (area.height() - height_) / 2;
@@ -147,7 +225,7 @@ void TForm::PlaceHostedForms()
 // paint, so a full-screen window never flashes another colour.
 void TForm::UseServerBackground()
 {
-    if (widget_->isWindow())
+    if (OwnWindow(widget_))
         serverBackground_ = x11::SetWindowBackground(widget_, ToQColor(color_));
 }
 
@@ -164,14 +242,22 @@ void TForm::VisibleChanged()
         if (TForm* host = HostOf(this); host && Parent() != host)
             SetParent(host);
         PlaceOnScreen();
-        shownOnce_ = true;
         UseServerBackground();
-        if (widget_->isWindow() && !closeKey_) {
+        if (IsSurround() && OwnWindow(widget_) && !shownOnce_)
+            // The surround follows the screen while the program runs: a
+            // projector plugged in, mirrored, another resolution, density or
+            // primary monitor.
+            platform::FollowScreen(widget_, [this] {
+                PlaceOnScreen();
+                PlaceHostedForms();
+            });
+        if (OwnWindow(widget_) && !closeKey_) {
             // Alt+F4 closes the window, as users of the program expect,
             // also where the window manager binds no such key (tiling ones).
             closeKey_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), widget_);
             QObject::connect(closeKey_, &QShortcut::activated, widget_, [this] { FrontForm()->Close(); });
         }
+        shownOnce_ = true;
         widget_->show();
     } else {
         widget_->hide();
@@ -194,17 +280,17 @@ void TForm::Show()
 {
     SetVisible(true);
     BringToFront();
-    widget_->activateWindow();
+    platform::ShowingWindow(widget_)->activateWindow();
 }
 
 bool TForm::OnScreen() const
 {
-    return widget_->isVisible() && x11::WindowViewable(widget_->window());
+    return widget_->isVisible() && x11::WindowViewable(platform::ShowingWindow(widget_));
 }
 
 void TForm::ShowAgain()
 {
-    if (!visible_ || !widget_->isVisible() || !widget_->isWindow())
+    if (!visible_ || !widget_->isVisible() || !OwnWindow(widget_))
         return;
     // Withdrawing the window first makes the window manager take the new
     // request as a fresh one, whatever it made of the first.
@@ -248,7 +334,7 @@ TForm* TForm::FrontForm()
     // Children are listed bottom to top, as Qt stacks them.
     const QObjectList& children = widget_->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* child = qobject_cast<QWidget*>(*it);
+        auto* child = qobject_cast<QWidget*>(platform::ShownThrough(*it));
         if (auto* form = child && child->isVisible() ? dynamic_cast<TForm*>(TWinControl::FromHandle(child)) : nullptr)
             return form;
     }
@@ -265,7 +351,7 @@ void TForm::SetFocus()
     if (!visible_ || !enabled_ || !widget_->isVisible())
         throw Exception("Cannot focus a disabled or invisible window");
     widget_->raise();
-    widget_->activateWindow();
+    platform::ShowingWindow(widget_)->activateWindow();
     if (!widget_->focusWidget())
         FocusFirstControl();
 }
@@ -314,7 +400,7 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         FrontForm()->Close();
         return true;
     case QEvent::Resize:
-        if (widget_->isWindow())
+        if (OwnWindow(widget_))
             PlaceHostedForms();
         break;
     case QEvent::WindowActivate: {
@@ -328,13 +414,17 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         // A click activates the window, as it would under any window
         // manager; without one nothing else would.
         if (!widget_->isActiveWindow())
-            widget_->activateWindow();
+            platform::ShowingWindow(widget_)->activateWindow();
         break;
     case QEvent::Move:
         if (!widget_->isMaximized()) {
             left_ = widget_->x();
             top_ = widget_->y();
         }
+        // The hosted forms are placed on a monitor, in the window's
+        // coordinates: a window moved to another monitor places them anew.
+        if (OwnWindow(widget_) && IsSurround())
+            PlaceHostedForms();
         break;
     default:
         break;

@@ -149,6 +149,31 @@ TEST(ScreenScaling, TheWindowCoversTheProgramsMonitorAndEveryMirrorOfIt)
     }
 }
 
+TEST(ScreenScaling, WhatTheWindowLeavesOfTheMirrorsIsFilledInBands)
+{
+    using A = x11::Area;
+    const A cover{0, 0, 1280, 1024};
+    struct Case {
+        const char* what;
+        A window;
+        std::vector<A> bands;
+    } const cases[] = {
+        {"all of it", {0, 0, 1280, 1024}, {}},
+        {"the smaller mirror", {0, 0, 1024, 768}, {{0, 768, 1280, 256}, {1024, 0, 256, 768}}},
+        {"centred in it", {128, 128, 1024, 768}, {{0, 0, 1280, 128}, {0, 896, 1280, 128}, {0, 128, 128, 768}, {1152, 128, 128, 768}}},
+        {"beyond it on the left", {-100, 0, 1100, 1024}, {{1000, 0, 280, 1024}}},
+        {"elsewhere", {2000, 0, 800, 600}, {{0, 0, 1280, 1024}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<A> bands = x11::Uncovered(cover, c.window);
+        ASSERT_EQ(bands.size(), c.bands.size()) << c.what;
+        for (std::size_t i = 0; i < bands.size(); ++i)
+            EXPECT_EQ(std::vector<int>({bands[i].x, bands[i].y, bands[i].width, bands[i].height}),
+                      std::vector<int>({c.bands[i].x, c.bands[i].y, c.bands[i].width, c.bands[i].height}))
+                << c.what << ", band " << i;
+    }
+}
+
 // A surround with a form of 200x100 holding a button at its bottom right.
 struct SurroundWithForm {
     QWidget surround;

@@ -79,6 +79,17 @@ QPointF NativeTopLeft(const QWidget* window)
     return QPointF(origin) + QPointF(at - origin) * window->devicePixelRatioF();
 }
 
+// Black (the surround's colour) on every pixel of the mirrors that the
+// window manager left the surround short of.
+void CoverMirrors(QWidget* surround, const QColor& colour)
+{
+    const std::optional<x11::ProgramOutputs> outputs = x11::CurrentProgramOutputs();
+    x11::Area cover;
+    if (outputs && outputs->shown.size() > 1 && surround->isVisible())
+        cover = {outputs->cover.x, outputs->cover.y, outputs->cover.width, outputs->cover.height};
+    x11::FillBeyond(surround, cover, colour);
+}
+
 // Floor division, so that a form larger than its monitor is centred too.
 int HalfOf(int n)
 {
@@ -250,6 +261,7 @@ void TForm::VisibleChanged()
             platform::FollowScreen(widget_, [this] {
                 PlaceOnScreen();
                 PlaceHostedForms();
+                CoverMirrors(widget_, ToQColor(color_));
             });
         if (OwnWindow(widget_) && !closeKey_) {
             // Alt+F4 closes the window, as users of the program expect,
@@ -402,9 +414,18 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
     case QEvent::Resize:
         if (OwnWindow(widget_))
             PlaceHostedForms();
+        if (OwnWindow(widget_) && IsSurround())
+            CoverMirrors(widget_, ToQColor(color_));
         break;
     case QEvent::WindowActivate: {
         const bool result = base();
+        // A window manager takes the monitors only of a window it manages,
+        // which this one surely is once active.
+        if (IsSurround() && OwnWindow(widget_)) {
+            if (const auto outputs = x11::CurrentProgramOutputs(); outputs && outputs->shown.size() > 1)
+                x11::FullScreenOn(widget_, *outputs);
+            CoverMirrors(widget_, ToQColor(color_));
+        }
         if (!widget_->focusWidget())
             FocusFirstControl();
         DoNotify(OnActivate, this);
@@ -423,8 +444,10 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         }
         // The hosted forms are placed on a monitor, in the window's
         // coordinates: a window moved to another monitor places them anew.
-        if (OwnWindow(widget_) && IsSurround())
+        if (OwnWindow(widget_) && IsSurround()) {
             PlaceHostedForms();
+            CoverMirrors(widget_, ToQColor(color_));
+        }
         break;
     default:
         break;

@@ -433,6 +433,78 @@ bool SetWindowBackground(QWidget* widget, const QColor& colour)
     return true;
 }
 
+std::vector<Area> Uncovered(const Area& cover, const Area& window)
+{
+    const int left = std::clamp(window.x, cover.x, cover.x + cover.width);
+    const int right = std::clamp(window.x + window.width, left, cover.x + cover.width);
+    const int top = std::clamp(window.y, cover.y, cover.y + cover.height);
+    const int bottom = std::clamp(window.y + window.height, top, cover.y + cover.height);
+    if (right == left || bottom == top)
+        return {cover}; // nothing of it reached
+    std::vector<Area> bands;
+    const auto add = [&](int x, int y, int width, int height) {
+        if (width > 0 && height > 0)
+            bands.push_back({x, y, width, height});
+    };
+    add(cover.x, cover.y, cover.width, top - cover.y);
+    add(cover.x, bottom, cover.width, cover.y + cover.height - bottom);
+    add(cover.x, top, left - cover.x, bottom - top);
+    add(right, top, cover.x + cover.width - right, bottom - top);
+    return bands;
+}
+
+void FillBeyond(QWidget* widget, const Area& cover, const QColor& colour)
+{
+    static std::vector<xcb_window_t> fillers;
+    xcb_connection_t* c = QtConnection();
+    if (!c || xcb_connection_has_error(c))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return;
+    std::vector<Area> bands;
+    if (cover.width > 0 && cover.height > 0 && widget->windowHandle()) {
+        const auto window = static_cast<xcb_window_t>(widget->winId());
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        xcb_translate_coordinates_reply_t* place
+            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, screen->root, 0, 0), nullptr);
+        if (geometry && place)
+            bands = Uncovered(cover, {place->dst_x, place->dst_y, geometry->width, geometry->height});
+        std::free(geometry);
+        std::free(place);
+    }
+    while (fillers.size() > bands.size()) {
+        xcb_destroy_window(c, fillers.back());
+        fillers.pop_back();
+    }
+    const std::uint32_t pixel = (static_cast<std::uint32_t>(colour.red()) << 16)
+                                | (static_cast<std::uint32_t>(colour.green()) << 8)
+                                | static_cast<std::uint32_t>(colour.blue());
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Area& band = bands[i];
+        if (i == fillers.size()) {
+            const xcb_window_t filler = xcb_generate_id(c);
+            // In the order of their bits: the background, no window
+            // manager, and clicks that go no further (to the root, whose
+            // clicks a window manager takes for its menus).
+            const std::uint32_t values[] = {pixel, 1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, filler, screen->root, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                              XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_DONT_PROPAGATE, values);
+            fillers.push_back(filler);
+        }
+        const std::uint32_t place[] = {static_cast<std::uint32_t>(band.x), static_cast<std::uint32_t>(band.y),
+                                       static_cast<std::uint32_t>(band.width), static_cast<std::uint32_t>(band.height),
+                                       XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, fillers[i],
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                 | XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                             place);
+        xcb_map_window(c, fillers[i]);
+    }
+    xcb_flush(c);
+}
+
 bool WindowViewable(QWidget* widget)
 {
     xcb_connection_t* connection = QtConnection();

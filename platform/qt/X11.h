@@ -69,6 +69,26 @@ void OnScreenEvents(std::function<void()> changed);
 // such request keeps the window on the monitor its geometry names.
 void FullScreenOn(QWidget* widget, const ProgramOutputs& outputs);
 
+// A rectangle of the X server's pixels.
+struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What of `cover` lies outside `window`: up to four bands, above and below
+// the window across the whole cover, left and right of it beside it.
+std::vector<Area> Uncovered(const Area& cover, const Area& window);
+
+// Keeps what of `cover` the widget's window does not reach in the colour,
+// with windows that the window manager does not manage (no task entry, no
+// focus; clicks stop there): a full-screen window is kept to one monitor
+// by a window manager that takes a mirror of another size for the same
+// monitor (xfwm4 counts monitors at one place once). An empty cover, or a
+// window that reaches all of it, leaves none.
+void FillBeyond(QWidget* widget, const Area& cover, const QColor& colour);
+
 // A connection to the X server at a display name, held only while it
 // lives. The server resets when its last client leaves, and while it
 // resets it takes no new one: a probe that let go before Qt connected

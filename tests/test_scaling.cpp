@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -305,6 +306,48 @@ TEST(ScaledText, BitmapFontCaptionsAreTheLayoutsPixelsScaledUp)
         EXPECT_TRUE(PixelsScaledUp(one, scaled, scale)) << "button caption at " << scale << "x";
         // Some ink at all: an empty drawing would pass the comparisons.
         EXPECT_TRUE(HasInk(one)) << "nothing drawn";
+    }
+}
+
+// At 1.5 (144 dpi) no caption is resampled: it is the outline face drawn
+// at the device's pixels, as drawing that face directly gives.
+TEST(ScaledText, BetweenWholeFactorsCaptionsAreSetInTheOutlineFaceAtTheDevicesPixels)
+{
+    QFont outline = CaptionFont();
+    outline.setFamily(QString::fromLatin1(platform::kOutlineFace));
+    ASSERT_EQ(QFontInfo(outline).family(), QString::fromLatin1(platform::kOutlineFace));
+    // Above 1 as a high-density screen's back buffer is; below, as the view
+    // that draws a form smaller does (Qt takes no image below 1).
+    const auto at = [](qreal scale, QSize size, const QFont& font, const std::function<void(QPainter&, const QRect&)>& draw) {
+        QImage image((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(std::max<qreal>(scale, 1));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (scale < 1)
+            painter.scale(scale, scale);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        draw(painter, QRect(QPoint(0, 0), size));
+        painter.end();
+        return image;
+    };
+    const std::unique_ptr<QStyle> style(platform::CreateWidgetStyle());
+    for (qreal scale : {1.5, 1.25, 0.8}) {
+        const auto label = [](QPainter& p, const QRect& r) {
+            platform::DrawText(p, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("Rychlost animace"));
+        };
+        const auto plainLabel = [](QPainter& p, const QRect& r) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("Rychlost animace"));
+        };
+        const QImage drawn = at(scale, {90, 16}, CaptionFont(), label);
+        EXPECT_EQ(drawn, at(scale, {90, 16}, outline, plainLabel)) << "label at " << scale;
+        EXPECT_TRUE(HasInk(drawn));
+        const auto caption = [&](QPainter& p, const QRect& r) {
+            style->drawItemText(&p, r, Qt::AlignCenter, QPalette(), true, QStringLiteral("Start"), QPalette::ButtonText);
+        };
+        const auto plainCaption = [](QPainter& p, const QRect& r) { p.drawText(r, Qt::AlignCenter, QStringLiteral("Start")); };
+        EXPECT_EQ(at(scale, {75, 25}, CaptionFont(), caption), at(scale, {75, 25}, outline, plainCaption))
+            << "button caption at " << scale;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/ScaledView.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/ScreenScaling.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/X11.h"
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -47,53 +47,10 @@ TForm* HostOf(const TForm* form)
     return main && main != form && main->IsSurround() ? main : nullptr;
 }
 
-// The screen the program goes full screen on: the one the user made
-// primary, else the one with the pointer (see platform::ProgramScreen), as
-// it is now where the X server tells.
-QScreen* TargetScreen(QWidget* widget, const std::optional<x11::ProgramOutputs>& outputs)
-{
-    if (outputs)
-        for (QScreen* screen : QGuiApplication::screens())
-            if (screen->name() == QString::fromStdString(outputs->monitor.name))
-                return screen;
-    if (QScreen* screen = platform::ProgramScreen())
-        return screen;
-    return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-}
-
 // A window of its own, not a form embedded in a surround's view.
 bool OwnWindow(const QWidget* widget)
 {
     return widget->isWindow() && !widget->graphicsProxyWidget();
-}
-
-// Where a top-level widget's top-left lies in the X server's pixels: Qt
-// keeps each screen's origin unscaled and scales what lies beyond it.
-QPointF NativeTopLeft(const QWidget* window)
-{
-    const QScreen* screen = window->screen();
-    const QPoint at = window->geometry().topLeft();
-    if (!screen)
-        return at;
-    const QPoint origin = screen->geometry().topLeft();
-    return QPointF(origin) + QPointF(at - origin) * window->devicePixelRatioF();
-}
-
-// Black (the surround's colour) on every pixel of the mirrors that the
-// window manager left the surround short of.
-void CoverMirrors(QWidget* surround, const QColor& colour)
-{
-    const std::optional<x11::ProgramOutputs> outputs = x11::CurrentProgramOutputs();
-    x11::Area cover;
-    if (outputs && outputs->shown.size() > 1 && surround->isVisible())
-        cover = {outputs->cover.x, outputs->cover.y, outputs->cover.width, outputs->cover.height};
-    x11::FillBeyond(surround, cover, colour);
-}
-
-// Floor division, so that a form larger than its monitor is centred too.
-int HalfOf(int n)
-{
-    return n >= 0 ? n / 2 : -((1 - n) / 2);
 }
 
 } // namespace
@@ -152,72 +109,35 @@ void TForm::SetWindowState(TWindowState state)
 
 void TForm::PlaceOnScreen()
 {
-    const std::optional<x11::ProgramOutputs> outputs = x11::CurrentProgramOutputs();
     if (TForm* host = HostOf(this)) {
         // Centred on the program's monitor within the surround, which
         // keeps it so as it grows to full screen or follows the screen
         // (PlaceHostedForms), and drawn at the scale the monitor asks for.
         if (Position != poScreenCenter && windowState_ != wsMaximized)
             return;
-        QWidget* surround = host->widget_;
-        const double ratio = surround->devicePixelRatioF();
-        // The monitor in the surround's device pixels; the surround itself
-        // where the window system tells of none.
-        QRectF monitor(QPointF(0, 0), QSizeF(surround->size()) * ratio);
-        if (outputs && OwnWindow(surround)) {
-            const QPointF origin = NativeTopLeft(surround);
-            monitor = QRectF(outputs->monitor.x - origin.x(), outputs->monitor.y - origin.y(), outputs->monitor.width,
-                             outputs->monitor.height);
-        }
-        const double scale = outputs ? platform::HostedFormScale(ratio, outputs->monitor.width, outputs->monitor.height,
-                                                                 width_, height_)
-                                     : 1.0;
-        // The remainder is split as at one pixel per pixel: the left and
-        // top get the smaller half.
-        const double perPixel = ratio * scale;
-        const int left = int(std::lround(monitor.left()))
-                         + HalfOf(int(std::lround(monitor.width())) - int(std::lround(width_ * perPixel)));
-        const int top = int(std::lround(monitor.top()))
-                        + HalfOf(int(std::lround(monitor.height())) - int(std::lround(height_ * perPixel)));
-        if (scale == 1) {
-            // A plain child takes whole logical pixels.
-            SetBounds(int(std::lround(left / ratio)), int(std::lround(top / ratio)), width_, height_);
-            platform::PlaceInSurround(surround, widget_, QPointF(left_, top_), 1, ToQColor(host->color_));
-        } else {
-            SetBounds(0, 0, width_, height_);
-            platform::PlaceInSurround(surround, widget_, QPointF(left / ratio, top / ratio), scale, ToQColor(host->color_));
-        }
+        const platform::HostedPlace place = platform::PlaceHostedForm(host->widget_, QSize(width_, height_));
+        SetBounds(place.bounds.x(), place.bounds.y(), width_, height_);
+        platform::PlaceInSurround(host->widget_, widget_, place.at, place.scale, ToQColor(host->color_));
         return;
     }
-    QScreen* screen = TargetScreen(widget_, outputs);
-    if (!screen)
+    const platform::MonitorPlace place = platform::PlaceOnMonitor(widget_, windowState_ == wsMaximized && IsSurround());
+    if (!place.screen)
         return;
-    QRect area = screen->geometry();
-    if (outputs && windowState_ == wsMaximized && IsSurround()) {
-        // Every monitor that shows the program's (a mirror of another
-        // size) is covered, each to its last pixel.
-        const double ratio = screen->devicePixelRatio();
-        const QPoint origin = area.topLeft();
-        const x11::Monitor& cover = outputs->cover;
-        area = QRect(origin + QPoint(int(std::floor((cover.x - outputs->monitor.x) / ratio)),
-                                     int(std::floor((cover.y - outputs->monitor.y) / ratio))),
-                     QSize(int(std::ceil(cover.width / ratio)), int(std::ceil(cover.height / ratio))));
-    }
+    const QRect area = place.geometry;
     if (windowState_ == wsMaximized) {
         // Without a window manager a maximise request does nothing, so the
         // window is given the screen's geometry as well; with one, the
         // geometry names the monitor the window goes full screen on.
-        if (widget_->windowHandle() && widget_->windowHandle()->screen() != screen)
-            widget_->windowHandle()->setScreen(screen);
+        if (widget_->windowHandle() && widget_->windowHandle()->screen() != place.screen)
+            widget_->windowHandle()->setScreen(place.screen);
         widget_->setGeometry(area);
         // A borderless maximised form is a surround: only full screen
         // covers the panels too, which a maximised window leaves visible.
         widget_->setWindowState(IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
-        // The monitors by name for a window manager that takes them (it
-        // would otherwise keep a full-screen window on one monitor, or
-        // where it was).
-        if (outputs && IsSurround() && widget_->isVisible())
-            x11::FullScreenOn(widget_, *outputs);
+        // The monitors by index for a window manager that takes them (it
+        // would otherwise keep a full-screen window where it was).
+        if (place.outputs && IsSurround() && widget_->isVisible())
+            x11::FullScreenOn(widget_, *place.outputs);
     } else if (!shownOnce_ && Position == poScreenCenter) {
         const int left = area.left() + (area.width() - width_) / 2;
         const int top = area.top() + (area.height() - height_) / 2;
@@ -261,7 +181,7 @@ void TForm::VisibleChanged()
             platform::FollowScreen(widget_, [this] {
                 PlaceOnScreen();
                 PlaceHostedForms();
-                CoverMirrors(widget_, ToQColor(color_));
+                platform::CoverMonitors(widget_, ToQColor(color_));
             });
         if (OwnWindow(widget_) && !closeKey_) {
             // Alt+F4 closes the window, as users of the program expect,
@@ -415,16 +335,14 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         if (OwnWindow(widget_))
             PlaceHostedForms();
         if (OwnWindow(widget_) && IsSurround())
-            CoverMirrors(widget_, ToQColor(color_));
+            platform::CoverMonitors(widget_, ToQColor(color_));
         break;
     case QEvent::WindowActivate: {
         const bool result = base();
-        // A window manager takes the monitors only of a window it manages,
-        // which this one surely is once active.
+        // Managed by the window manager once it is active.
         if (IsSurround() && OwnWindow(widget_)) {
-            if (const auto outputs = x11::CurrentProgramOutputs(); outputs && outputs->shown.size() > 1)
-                x11::FullScreenOn(widget_, *outputs);
-            CoverMirrors(widget_, ToQColor(color_));
+            platform::TellMirrors(widget_);
+            platform::CoverMonitors(widget_, ToQColor(color_));
         }
         if (!widget_->focusWidget())
             FocusFirstControl();
@@ -446,7 +364,7 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         // coordinates: a window moved to another monitor places them anew.
         if (OwnWindow(widget_) && IsSurround()) {
             PlaceHostedForms();
-            CoverMirrors(widget_, ToQColor(color_));
+            platform::CoverMonitors(widget_, ToQColor(color_));
         }
         break;
     default:

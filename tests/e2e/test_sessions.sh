@@ -42,8 +42,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/program_locale.sh"
 
 # name: a layout of Xorg's dummy outputs (xorg_layout) where the server is
-# xorg; while: what changes during a run (a mode, the primary output), or
-# "start" for a run alone.
+# xorg; while: what changes during a run (a mode, the primary output, the
+# desktop's Xft.dpi), or "start" for a run alone.
 # name            server  screen              dpi  window manager  panel        while
 table='
 openbox           xvfb    1280x1024           96   openbox         xfce4-panel  -
@@ -63,6 +63,7 @@ laptop-projector  xorg    1920x1080           144  openbox         -            
 mirrored-openbox  xorg    1024x768+1280x1024  96   openbox         -            -
 mirrored-xfwm4    xorg    1024x768+1280x1024  96   xfwm4           -            -
 primary-moves     xorg    2x1024x768          96   openbox         -            primary:DUMMY0
+density-changes   xorg    1920x1080           96   openbox         -            dpi:144
 sway              sway    1280x1024           96   sway            -            -
 '
 sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
@@ -204,7 +205,7 @@ xorg_layout() { # NAME
             # there, not to the first.
             xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0 --primary || return 1
             MON_X=1024 MON_Y=0 MON_W=1024 MON_H=768 ;;
-        laptop-projector)
+        laptop-projector | density-changes)
             xrandr --output DUMMY0 --mode 1920x1080 || return 1
             MON_X=0 MON_Y=0 MON_W=1920 MON_H=1080 ;;
         mirrored-*)
@@ -292,7 +293,7 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         [ "$drawn" -gt $((MON_W * 10)) ]
     }
     case $1 in
-        small | netbook | two-monitors | laptop-projector | mirrored-* | primary-moves)
+        small | netbook | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes)
             # No panel: a desktop of a colour, so that the black is the program's.
             xsetroot -solid '#4a7a9a' ;;
         *) wait_for 200 panel_drawn || true
@@ -344,6 +345,8 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     case $change in
         mode:*) xrandr --output DUMMY0 --mode "${change#mode:}"
                 MON_W=${change#mode:} MON_H=${MON_W#*x} MON_W=${MON_W%x*} ;;
+        dpi:*) echo "Xft.dpi: ${change#dpi:}" | xrdb -merge
+               session_dpi=${change#dpi:} ;;
         primary:*) xrandr --output "${change#primary:}" --primary
                    MON_X=$(xrandr --listmonitors | awk -v o="${change#primary:}" '$NF == o { split($3, g, "+"); print g[2] }') ;;
     esac

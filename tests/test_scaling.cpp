@@ -1,17 +1,23 @@
-// The window on high-density screens: when it is scaled, and how text in
-// a bitmap-only font is drawn on a scaled device.
+// The window on high-density screens: when it is scaled, how text in a
+// bitmap-only font is drawn on a scaled device, which monitors the one
+// window covers, and a form drawn at a scale of its own.
 #include "platform/qt/ScaledText.h"
+#include "platform/qt/ScaledView.h"
 #include "platform/qt/ScreenScaling.h"
 #include "platform/qt/X11.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,6 +99,148 @@ TEST(ScreenScaling, TheProgramGoesToThePrimaryMonitorElseThePointersElseTheFirst
     EXPECT_EQ(x11::ChooseMonitor({}, -1, 0, 0), nullptr);
 }
 
+TEST(ScreenScaling, FormsGetTheDensitysFactorLoweredToFit)
+{
+    struct Case {
+        int dpi;
+        const char* enable;
+        int width, height;
+        double perPixel;
+    } const cases[] = {
+        {96, nullptr, 1280, 1024, 1.0},  {144, nullptr, 1920, 1080, 1.5},
+        {144, nullptr, 1024, 768, 1.5 * 0.853},  // the projector's mode while running
+        {144, nullptr, 1024, 600, 1.5 * 0.666},  {96, nullptr, 640, 480, 0.8},
+        {192, "0", 1280, 1024, 1.0},     {192, "0", 640, 480, 0.8},  // never scaled, but fitted
+        {120, nullptr, 800, 600, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(platform::FormPixelsPerPixel({c.dpi, c.enable, nullptr}, c.width, c.height, 800, 600), c.perPixel, 1e-12)
+            << c.dpi << " dpi on " << c.width << "x" << c.height;
+}
+
+TEST(ScreenScaling, TheWindowCoversTheProgramsMonitorAndEveryMirrorOfIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<x11::Monitor> monitors;
+        int chosen;
+        x11::Monitor cover;
+        std::vector<int> shown, edges; // edges: top, bottom, left, right
+    } const cases[] = {
+        {"one monitor", {{"A", 0, 0, 1920, 1080, 0}}, 0, {"A", 0, 0, 1920, 1080, 0}, {0}, {0, 0, 0, 0}},
+        {"side by side", {{"A", 0, 0, 1024, 768, 0}, {"B", 1024, 0, 1024, 768, 1}}, 1,
+         {"B", 1024, 0, 1024, 768, 1}, {1}, {1, 1, 1, 1}},
+        {"a larger mirror", {{"A", 0, 0, 1024, 768, 0}, {"B", 0, 0, 1280, 1024, 1}}, 0,
+         {"A", 0, 0, 1280, 1024, 0}, {0, 1}, {0, 1, 0, 1}},
+        {"a smaller mirror, chosen the larger", {{"A", 0, 0, 1024, 768, 0}, {"B", 0, 0, 1280, 1024, 1}}, 1,
+         {"B", 0, 0, 1280, 1024, 1}, {0, 1}, {1, 1, 1, 1}},
+        {"a mirror beside a third", {{"A", 0, 0, 1024, 768, 0}, {"B", 0, 0, 1280, 1024, 1}, {"C", 1280, 0, 800, 600, 2}},
+         0, {"A", 0, 0, 1280, 1024, 0}, {0, 1}, {0, 1, 0, 1}},
+        {"touching edges only", {{"A", 0, 0, 1024, 768, 0}, {"B", 0, 768, 1024, 768, 1}}, 0,
+         {"A", 0, 0, 1024, 768, 0}, {0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const x11::ProgramOutputs o = x11::OutputsShowing(c.monitors, c.monitors[static_cast<std::size_t>(c.chosen)]);
+        EXPECT_EQ(o.monitor.name, c.monitors[static_cast<std::size_t>(c.chosen)].name) << c.what;
+        EXPECT_EQ(std::vector<int>({o.cover.x, o.cover.y, o.cover.width, o.cover.height}),
+                  std::vector<int>({c.cover.x, c.cover.y, c.cover.width, c.cover.height}))
+            << c.what;
+        EXPECT_EQ(o.shown, c.shown) << c.what;
+        EXPECT_EQ(o.edges, c.edges) << c.what;
+    }
+}
+
+TEST(ScreenScaling, WhatTheWindowLeavesOfTheMirrorsIsFilledInBands)
+{
+    using A = x11::Area;
+    const A cover{0, 0, 1280, 1024};
+    struct Case {
+        const char* what;
+        A window;
+        std::vector<A> bands;
+    } const cases[] = {
+        {"all of it", {0, 0, 1280, 1024}, {}},
+        {"the smaller mirror", {0, 0, 1024, 768}, {{0, 768, 1280, 256}, {1024, 0, 256, 768}}},
+        {"centred in it", {128, 128, 1024, 768}, {{0, 0, 1280, 128}, {0, 896, 1280, 128}, {0, 128, 128, 768}, {1152, 128, 128, 768}}},
+        {"beyond it on the left", {-100, 0, 1100, 1024}, {{1000, 0, 280, 1024}}},
+        {"elsewhere", {2000, 0, 800, 600}, {{0, 0, 1280, 1024}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<A> bands = x11::Uncovered(cover, c.window);
+        ASSERT_EQ(bands.size(), c.bands.size()) << c.what;
+        for (std::size_t i = 0; i < bands.size(); ++i)
+            EXPECT_EQ(std::vector<int>({bands[i].x, bands[i].y, bands[i].width, bands[i].height}),
+                      std::vector<int>({c.bands[i].x, c.bands[i].y, c.bands[i].width, c.bands[i].height}))
+                << c.what << ", band " << i;
+    }
+}
+
+// A surround with a form of 200x100 holding a button at its bottom right.
+struct SurroundWithForm {
+    QWidget surround;
+    QWidget* form = new QWidget(&surround);
+    QPushButton* button = new QPushButton(QStringLiteral("Start"), form);
+    int clicks = 0;
+
+    SurroundWithForm()
+    {
+        surround.resize(400, 300);
+        surround.setPalette(QPalette(Qt::black));
+        surround.setAutoFillBackground(true);
+        form->resize(200, 100);
+        form->setPalette(QPalette(QColor(247, 247, 239)));
+        form->setAutoFillBackground(true);
+        button->setGeometry(150, 70, 40, 20);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        surround.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&surround));
+    }
+    QImage Shot() { return surround.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The widget of the surround under a point, and the point in its own coordinates.
+    void ClickAt(QPoint at)
+    {
+        QWidget* under = surround.childAt(at);
+        ASSERT_NE(under, nullptr) << at.x() << "," << at.y();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&surround, at));
+    }
+};
+
+TEST(ScaledView, AFormDrawnSmallerTakesItsClicksWhereTheyAreShownAndComesBackWhole)
+{
+    SurroundWithForm s;
+    const QRgb face = qRgb(247, 247, 239), black = qRgb(0, 0, 0);
+    // At 0.8 with a place of half a pixel: 160x80 from (20.5, 30).
+    platform::PlaceInSurround(&s.surround, s.form, QPointF(20.5, 30), 0.8, Qt::black);
+    QImage shot = s.Shot();
+    EXPECT_EQ(shot.pixel(19, 60), black);
+    EXPECT_EQ(shot.pixel(22, 31), face);
+    EXPECT_EQ(shot.pixel(178, 108), face);
+    EXPECT_EQ(shot.pixel(182, 60), black) << "the form is drawn at its full size";
+    EXPECT_EQ(shot.pixel(100, 112), black);
+    // The button at (150..190, 70..90) of the form shows at 140.5..172.5, 86..102.
+    s.ClickAt(QPoint(156, 94));
+    EXPECT_EQ(s.clicks, 1);
+    s.ClickAt(QPoint(130, 94)); // left of the button as shown, on it in the form's own pixels
+    EXPECT_EQ(s.clicks, 1);
+    // A scale above one, as a density raised while running asks.
+    platform::PlaceInSurround(&s.surround, s.form, QPointF(50, 75), 1.5, Qt::black);
+    shot = s.Shot();
+    EXPECT_EQ(shot.pixel(51, 76), face);
+    EXPECT_EQ(shot.pixel(348, 223), face);
+    EXPECT_EQ(shot.pixel(352, 150), black);
+    s.ClickAt(QPoint(50 + 170 * 3 / 2, 75 + 80 * 3 / 2));
+    EXPECT_EQ(s.clicks, 2);
+    // Back at 1: a plain child of the surround again, at its place.
+    platform::PlaceInSurround(&s.surround, s.form, QPointF(100, 100), 1, Qt::black);
+    QApplication::processEvents();
+    EXPECT_EQ(s.form->parentWidget(), &s.surround);
+    EXPECT_EQ(s.form->graphicsProxyWidget(), nullptr);
+    EXPECT_TRUE(s.form->isVisible());
+    EXPECT_EQ(s.form->geometry(), QRect(100, 100, 200, 100));
+    s.ClickAt(QPoint(100 + 170, 100 + 80));
+    EXPECT_EQ(s.clicks, 3);
+}
+
 // The bitmap-only face of the captions, at its stored 11 px.
 QFont CaptionFont()
 {
@@ -158,6 +306,48 @@ TEST(ScaledText, BitmapFontCaptionsAreTheLayoutsPixelsScaledUp)
         EXPECT_TRUE(PixelsScaledUp(one, scaled, scale)) << "button caption at " << scale << "x";
         // Some ink at all: an empty drawing would pass the comparisons.
         EXPECT_TRUE(HasInk(one)) << "nothing drawn";
+    }
+}
+
+// At 1.5 (144 dpi) no caption is resampled: it is the outline face drawn
+// at the device's pixels, as drawing that face directly gives.
+TEST(ScaledText, BetweenWholeFactorsCaptionsAreSetInTheOutlineFaceAtTheDevicesPixels)
+{
+    QFont outline = CaptionFont();
+    outline.setFamily(QString::fromLatin1(platform::kOutlineFace));
+    ASSERT_EQ(QFontInfo(outline).family(), QString::fromLatin1(platform::kOutlineFace));
+    // Above 1 as a high-density screen's back buffer is; below, as the view
+    // that draws a form smaller does (Qt takes no image below 1).
+    const auto at = [](qreal scale, QSize size, const QFont& font, const std::function<void(QPainter&, const QRect&)>& draw) {
+        QImage image((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(std::max<qreal>(scale, 1));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (scale < 1)
+            painter.scale(scale, scale);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        draw(painter, QRect(QPoint(0, 0), size));
+        painter.end();
+        return image;
+    };
+    const std::unique_ptr<QStyle> style(platform::CreateWidgetStyle());
+    for (qreal scale : {1.5, 1.25, 0.8}) {
+        const auto label = [](QPainter& p, const QRect& r) {
+            platform::DrawText(p, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("Rychlost animace"));
+        };
+        const auto plainLabel = [](QPainter& p, const QRect& r) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("Rychlost animace"));
+        };
+        const QImage drawn = at(scale, {90, 16}, CaptionFont(), label);
+        EXPECT_EQ(drawn, at(scale, {90, 16}, outline, plainLabel)) << "label at " << scale;
+        EXPECT_TRUE(HasInk(drawn));
+        const auto caption = [&](QPainter& p, const QRect& r) {
+            style->drawItemText(&p, r, Qt::AlignCenter, QPalette(), true, QStringLiteral("Start"), QPalette::ButtonText);
+        };
+        const auto plainCaption = [](QPainter& p, const QRect& r) { p.drawText(r, Qt::AlignCenter, QStringLiteral("Start")); };
+        EXPECT_EQ(at(scale, {75, 25}, CaptionFont(), caption), at(scale, {75, 25}, outline, plainCaption))
+            << "button caption at " << scale;
     }
 }
 

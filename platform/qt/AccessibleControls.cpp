@@ -4,6 +4,7 @@
 
 #include "platform/Forms.h"
 
+#include <QAccessibleObject>
 #include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
@@ -226,6 +227,9 @@ public:
             if (t == QAccessible::Description && !control->AccessibleDescription.empty())
                 return Q(control->AccessibleDescription);
         }
+        // Qt names a window by its title, which is the surround's.
+        if (t == QAccessible::Name && widget()->graphicsProxyWidget())
+            return {};
         return QAccessibleWidget::text(t);
     }
     QAccessible::Role role() const override
@@ -234,10 +238,20 @@ public:
         if (!control)
             return QAccessible::Client;
         // The program's one window is the frame a screen reader names by the
-        // title; a form hosted inside it is a plain part of it.
+        // title; a form hosted inside it is a plain part of it, also where
+        // it is drawn through the surround's view.
         if (dynamic_cast<TForm*>(control))
-            return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+            return widget()->isWindow() && !widget()->graphicsProxyWidget() ? QAccessible::Window : QAccessible::Client;
         return QtRole(AccessibleRoleOf(control), QAccessible::Client);
+    }
+    // A form drawn through the surround's view is a window to Qt (which
+    // embeds only windows), and a part of the surround to the reader.
+    QAccessibleInterface* parent() const override
+    {
+        TWinControl* control = ControlOf(widget());
+        if (widget()->graphicsProxyWidget() && control && control->Parent())
+            return InterfaceOf(control->Parent());
+        return QAccessibleWidget::parent();
     }
 
     QStringList actionNames() const override
@@ -360,8 +374,42 @@ private:
 
 } // namespace
 
+// The application, whose windows are Qt's but for a form drawn through a
+// surround's view: its own window is only Qt's means of embedding, never
+// shown, and the form is read inside the surround.
+class ApplicationAccessible final : public QAccessibleApplication {
+public:
+    int childCount() const override { return static_cast<int>(Windows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto windows = Windows();
+        return index >= 0 && index < static_cast<int>(windows.size()) ? windows[static_cast<size_t>(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto windows = Windows();
+        const auto it = std::find(windows.begin(), windows.end(), child);
+        return it == windows.end() ? -1 : static_cast<int>(it - windows.begin());
+    }
+
+private:
+    std::vector<QAccessibleInterface*> Windows() const
+    {
+        std::vector<QAccessibleInterface*> windows;
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+            QAccessibleInterface* window = QAccessibleApplication::child(i);
+            const auto* widget = window ? qobject_cast<const QWidget*>(window->object()) : nullptr;
+            if (window && !(widget && widget->graphicsProxyWidget()))
+                windows.push_back(window);
+        }
+        return windows;
+    }
+};
+
 QAccessibleInterface* Factory(const QString& key, QObject* object)
 {
+    if (object && object == QCoreApplication::instance())
+        return new ApplicationAccessible;
     if (!ControlOf(object))
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);

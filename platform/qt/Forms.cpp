@@ -1,6 +1,8 @@
 #include "platform/Forms.h"
 
 #include "platform/qt/HostWidget.h"
+#include "platform/qt/ScaledView.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/ScreenScaling.h"
 #include "platform/qt/Session.h"
 #include "platform/qt/X11.h"
@@ -45,13 +47,10 @@ TForm* HostOf(const TForm* form)
     return main && main != form && main->IsSurround() ? main : nullptr;
 }
 
-// The screen the program goes full screen on: the one the user made
-// primary, else the one with the pointer (see platform::ProgramScreen).
-QScreen* TargetScreen(QWidget* widget)
+// A window of its own, not a form embedded in a surround's view.
+bool OwnWindow(const QWidget* widget)
 {
-    if (QScreen* screen = platform::ProgramScreen())
-        return screen;
-    return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return widget->isWindow() && !widget->graphicsProxyWidget();
 }
 
 } // namespace
@@ -111,24 +110,34 @@ void TForm::SetWindowState(TWindowState state)
 void TForm::PlaceOnScreen()
 {
     if (TForm* host = HostOf(this)) {
-        // Centred in the surround, which keeps it so as it grows to full
-        // screen (PlaceHostedForms).
-        if (Position == poScreenCenter || windowState_ == wsMaximized)
-            SetBounds((host->widget_->width() - width_) / 2, (host->widget_->height() - height_) / 2, width_, height_);
+        // Centred on the program's monitor within the surround, which
+        // keeps it so as it grows to full screen or follows the screen
+        // (PlaceHostedForms), and drawn at the scale the monitor asks for.
+        if (Position != poScreenCenter && windowState_ != wsMaximized)
+            return;
+        const platform::HostedPlace place = platform::PlaceHostedForm(host->widget_, QSize(width_, height_));
+        SetBounds(place.bounds.x(), place.bounds.y(), width_, height_);
+        platform::PlaceInSurround(host->widget_, widget_, place.at, place.scale, ToQColor(host->color_));
         return;
     }
-    QScreen* screen = TargetScreen(widget_);
-    if (!screen)
+    const platform::MonitorPlace place = platform::PlaceOnMonitor(widget_, windowState_ == wsMaximized && IsSurround());
+    if (!place.screen)
         return;
-    const QRect area = screen->geometry();
+    const QRect area = place.geometry;
     if (windowState_ == wsMaximized) {
         // Without a window manager a maximise request does nothing, so the
         // window is given the screen's geometry as well; with one, the
         // geometry names the monitor the window goes full screen on.
+        if (widget_->windowHandle() && widget_->windowHandle()->screen() != place.screen)
+            widget_->windowHandle()->setScreen(place.screen);
         widget_->setGeometry(area);
         // A borderless maximised form is a surround: only full screen
         // covers the panels too, which a maximised window leaves visible.
         widget_->setWindowState(IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
+        // The monitors by index for a window manager that takes them (it
+        // would otherwise keep a full-screen window where it was).
+        if (place.outputs && IsSurround() && widget_->isVisible())
+            x11::FullScreenOn(widget_, *place.outputs);
     } else if (!shownOnce_ && Position == poScreenCenter) {
         const int left = area.left() + (area.width() - width_) / 2;
         const int top = area.top() + (area.height() - height_) / 2;
@@ -147,7 +156,7 @@ void TForm::PlaceHostedForms()
 // paint, so a full-screen window never flashes another colour.
 void TForm::UseServerBackground()
 {
-    if (widget_->isWindow())
+    if (OwnWindow(widget_))
         serverBackground_ = x11::SetWindowBackground(widget_, ToQColor(color_));
 }
 
@@ -164,14 +173,23 @@ void TForm::VisibleChanged()
         if (TForm* host = HostOf(this); host && Parent() != host)
             SetParent(host);
         PlaceOnScreen();
-        shownOnce_ = true;
         UseServerBackground();
-        if (widget_->isWindow() && !closeKey_) {
+        if (IsSurround() && OwnWindow(widget_) && !shownOnce_)
+            // The surround follows the screen while the program runs: a
+            // projector plugged in, mirrored, another resolution, density or
+            // primary monitor.
+            platform::FollowScreen(widget_, [this] {
+                PlaceOnScreen();
+                PlaceHostedForms();
+                platform::CoverMonitors(widget_, ToQColor(color_));
+            });
+        if (OwnWindow(widget_) && !closeKey_) {
             // Alt+F4 closes the window, as users of the program expect,
             // also where the window manager binds no such key (tiling ones).
             closeKey_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), widget_);
             QObject::connect(closeKey_, &QShortcut::activated, widget_, [this] { FrontForm()->Close(); });
         }
+        shownOnce_ = true;
         widget_->show();
     } else {
         widget_->hide();
@@ -194,17 +212,17 @@ void TForm::Show()
 {
     SetVisible(true);
     BringToFront();
-    widget_->activateWindow();
+    platform::ShowingWindow(widget_)->activateWindow();
 }
 
 bool TForm::OnScreen() const
 {
-    return widget_->isVisible() && x11::WindowViewable(widget_->window());
+    return widget_->isVisible() && x11::WindowViewable(platform::ShowingWindow(widget_));
 }
 
 void TForm::ShowAgain()
 {
-    if (!visible_ || !widget_->isVisible() || !widget_->isWindow())
+    if (!visible_ || !widget_->isVisible() || !OwnWindow(widget_))
         return;
     // Withdrawing the window first makes the window manager take the new
     // request as a fresh one, whatever it made of the first.
@@ -248,7 +266,7 @@ TForm* TForm::FrontForm()
     // Children are listed bottom to top, as Qt stacks them.
     const QObjectList& children = widget_->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* child = qobject_cast<QWidget*>(*it);
+        auto* child = qobject_cast<QWidget*>(platform::ShownThrough(*it));
         if (auto* form = child && child->isVisible() ? dynamic_cast<TForm*>(TWinControl::FromHandle(child)) : nullptr)
             return form;
     }
@@ -265,7 +283,7 @@ void TForm::SetFocus()
     if (!visible_ || !enabled_ || !widget_->isVisible())
         throw Exception("Cannot focus a disabled or invisible window");
     widget_->raise();
-    widget_->activateWindow();
+    platform::ShowingWindow(widget_)->activateWindow();
     if (!widget_->focusWidget())
         FocusFirstControl();
 }
@@ -314,11 +332,18 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         FrontForm()->Close();
         return true;
     case QEvent::Resize:
-        if (widget_->isWindow())
+        if (OwnWindow(widget_))
             PlaceHostedForms();
+        if (OwnWindow(widget_) && IsSurround())
+            platform::CoverMonitors(widget_, ToQColor(color_));
         break;
     case QEvent::WindowActivate: {
         const bool result = base();
+        // Managed by the window manager once it is active.
+        if (IsSurround() && OwnWindow(widget_)) {
+            platform::TellMirrors(widget_);
+            platform::CoverMonitors(widget_, ToQColor(color_));
+        }
         if (!widget_->focusWidget())
             FocusFirstControl();
         DoNotify(OnActivate, this);
@@ -328,12 +353,18 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         // A click activates the window, as it would under any window
         // manager; without one nothing else would.
         if (!widget_->isActiveWindow())
-            widget_->activateWindow();
+            platform::ShowingWindow(widget_)->activateWindow();
         break;
     case QEvent::Move:
         if (!widget_->isMaximized()) {
             left_ = widget_->x();
             top_ = widget_->y();
+        }
+        // The hosted forms are placed on a monitor, in the window's
+        // coordinates: a window moved to another monitor places them anew.
+        if (OwnWindow(widget_) && IsSurround()) {
+            PlaceHostedForms();
+            platform::CoverMonitors(widget_, ToQColor(color_));
         }
         break;
     default:

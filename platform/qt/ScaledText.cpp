@@ -31,6 +31,19 @@ template <class Draw> void DrawScaledWhereNeeded(QPainter& painter, const QRect&
         draw(painter, rect);
         return;
     }
+    if (scale != std::floor(scale)) {
+        // Between whole factors the bitmap's pixels would be resampled
+        // (grey edges beside crisp vector text), and the face has no strike
+        // that Qt offers for 1.5: the carried outline face is set at the
+        // device's pixels instead, at the same pixel size.
+        const QFont bitmap = painter.font();
+        QFont outline = bitmap;
+        outline.setFamily(QString::fromLatin1(kOutlineFace));
+        painter.setFont(outline);
+        draw(painter, rect);
+        painter.setFont(bitmap);
+        return;
+    }
     QImage layout(rect.size(), QImage::Format_ARGB32_Premultiplied);
     layout.fill(Qt::transparent);
     {
@@ -40,9 +53,8 @@ template <class Draw> void DrawScaledWhereNeeded(QPainter& painter, const QRect&
         draw(p, QRect(QPoint(0, 0), rect.size()));
     }
     painter.save();
-    // At a whole factor each pixel becomes a square block; between, the
-    // strokes are smoothed so that they keep one width.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale != std::floor(scale));
+    // At a whole factor each pixel becomes a square block.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(rect, layout);
     painter.restore();
 }

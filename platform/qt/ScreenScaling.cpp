@@ -1,7 +1,11 @@
 #include "platform/qt/ScreenScaling.h"
 
+#include "platform/qt/X11.h"
+
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +27,56 @@ bool ScaleByScreen(const ScalingInputs& in)
 
 namespace {
 QString g_programScreen;
+// The user's own choices at start, before the program set its own.
+QByteArray g_userEnable;
+bool g_userFactors = false;
 } // namespace
+
+double FormPixelsPerPixel(const ScalingInputs& inputs, int monitorWidth, int monitorHeight, int neededWidth,
+                          int neededHeight)
+{
+    const double screenFactor = ScaleByScreen(inputs) ? std::max(inputs.dpi, 96) / 96.0 : 1.0;
+    return screenFactor * FitFactor(monitorWidth, monitorHeight, screenFactor, neededWidth, neededHeight);
+}
+
+double HostedFormScale(double windowRatio, int monitorWidth, int monitorHeight, int neededWidth, int neededHeight)
+{
+    if (g_userFactors || windowRatio <= 0 || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 1;
+    const double wanted = FormPixelsPerPixel({x11::CurrentResourceDpi(), g_userEnable.constData(), nullptr},
+                                             monitorWidth, monitorHeight, neededWidth, neededHeight);
+    const double scale = wanted / windowRatio;
+    // Qt's factor at start is this one rounded to a thousandth (FitFactor).
+    return std::abs(scale - 1) < 1e-3 ? 1 : scale;
+}
+
+void FollowScreen(QObject* context, std::function<void()> changed)
+{
+    // The X events come before Qt has made its screens of them, and a
+    // change of mode is a burst of them: the placement waits for the last.
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, context, std::move(changed));
+    const QPointer<QTimer> guarded(timer);
+    const auto poke = [guarded] {
+        if (guarded)
+            guarded->start();
+    };
+    const auto watch = [timer, poke](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, timer, poke);
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, timer, poke);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, timer, [watch, poke](QScreen* screen) {
+        watch(screen);
+        poke();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, timer, poke);
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, timer, poke);
+    x11::OnScreenEvents(poke);
+}
 
 double FitFactor(int monitorWidth, int monitorHeight, double screenFactor, int neededWidth, int neededHeight)
 {
@@ -50,6 +103,8 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     const QByteArray enable = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
     const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS");
     const bool scale = ScaleByScreen({dpi, enable.constData(), factors.constData()});
+    g_userEnable = enable;
+    g_userFactors = !factors.isEmpty() || !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", scale ? "1" : "0");
     g_programScreen = monitor.name ? QString::fromUtf8(monitor.name) : QString();
     // A monitor too small for the forms at the screen's factor (a 1024×600
@@ -57,9 +112,9 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     // the main window being cut off; a factor the user set is left alone.
     // Never below one pixel per logical pixel: Qt 6.4's xcb platform paints
     // no child widget at all below that (a plain Qt window shows only its
-    // background), so a monitor smaller than the forms themselves (640×480)
-    // shows their centre.
-    if (factors.isEmpty() && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    // background): what a monitor smaller than the forms themselves
+    // (640×480) lacks is made up by drawing them scaled (HostedFormScale).
+    if (!g_userFactors) {
         const double screenFactor = scale ? std::max(dpi, 96) / 96.0 : 1.0;
         const double fit = std::max(
             FitFactor(monitor.width, monitor.height, screenFactor, monitor.neededWidth, monitor.neededHeight),

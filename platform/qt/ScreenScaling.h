@@ -2,6 +2,9 @@
 // they go.
 #pragma once
 
+#include <functional>
+
+class QObject;
 class QScreen;
 
 namespace platform {
@@ -27,6 +30,12 @@ bool ScaleByScreen(const ScalingInputs& inputs);
 // pixels: 1 where it fits, else the largest that fits (proportions kept).
 double FitFactor(int monitorWidth, int monitorHeight, double screenFactor, int neededWidth, int neededHeight);
 
+// The device pixels per logical pixel the forms get on a monitor of the
+// given pixels: the density's factor where it scales (ScaleByScreen),
+// lowered until forms of the needed logical pixels fit (proportions kept).
+double FormPixelsPerPixel(const ScalingInputs& inputs, int monitorWidth, int monitorHeight, int neededWidth,
+                          int neededHeight);
+
 // The monitor the program goes full screen on, and the room in logical
 // pixels its forms need there (0 for unknown).
 struct ProgramMonitorInputs {
@@ -43,5 +52,17 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor = {});
 // The screen of the monitor chosen at start-up, once the application object
 // exists; null where none was chosen or Qt has no screen of its name.
 QScreen* ProgramScreen();
+
+// While the program runs: the scale at which a hosted form of the given
+// logical pixels is drawn inside a window whose device pixel ratio is
+// windowRatio, so that it gets FormPixelsPerPixel at the desktop's density
+// now (Qt's factor stays what it was at start). 1 where the user set Qt's
+// factors (they are left alone, as at start) or off X11.
+double HostedFormScale(double windowRatio, int monitorWidth, int monitorHeight, int neededWidth, int neededHeight);
+
+// Calls `changed` shortly after the monitors, the primary monitor or the
+// density may have changed, once for each burst of changes, while
+// `context` lives.
+void FollowScreen(QObject* context, std::function<void()> changed);
 
 } // namespace platform

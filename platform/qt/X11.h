@@ -11,6 +11,7 @@ class QWidget;
 struct xcb_connection_t;
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +30,64 @@ struct Monitor {
     int y = 0;
     int width = 0;
     int height = 0;
+    // Its place in the server's monitor list, which Xinerama's and so the
+    // window manager's monitor indices share.
+    int index = 0;
 };
 
 // The monitor of these that the program belongs on: the primary one where
 // there is one (primaryIndex, -1 if none), else the one holding the
 // pointer, else the first. Null for none.
 const Monitor* ChooseMonitor(const std::vector<Monitor>& monitors, int primaryIndex, int pointerX, int pointerY);
+
+// What the program's one window covers: the monitor it belongs on and
+// every monitor overlapping it (a mirror, the same picture at another
+// size), whose union it covers; the main window is centred on `monitor`.
+struct ProgramOutputs {
+    Monitor monitor;
+    Monitor cover;
+    std::vector<int> shown; // the indices of the monitors in `cover`
+    // The monitors at the union's top, bottom, left and right edges, as
+    // _NET_WM_FULLSCREEN_MONITORS names them.
+    std::vector<int> edges;
+};
+ProgramOutputs OutputsShowing(const std::vector<Monitor>& monitors, const Monitor& chosen);
+
+// The same, asked now over Qt's connection (nothing on other window
+// systems, without RandR or with no monitor lit).
+std::optional<ProgramOutputs> CurrentProgramOutputs();
+
+// The desktop's Xft.dpi now, over Qt's connection; 0 if none.
+int CurrentResourceDpi();
+
+// Calls `changed` after each X event that may change the monitors or the
+// density (RandR's, a new resource database). Once; X11 only.
+void OnScreenEvents(std::function<void()> changed);
+
+// Asks the window manager to take the full-screen window over every
+// monitor of `outputs` (_NET_WM_FULLSCREEN_MONITORS); one that knows no
+// such request keeps the window on the monitor its geometry names.
+void FullScreenOn(QWidget* widget, const ProgramOutputs& outputs);
+
+// A rectangle of the X server's pixels.
+struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What of `cover` lies outside `window`: up to four bands, above and below
+// the window across the whole cover, left and right of it beside it.
+std::vector<Area> Uncovered(const Area& cover, const Area& window);
+
+// Keeps what of `cover` the widget's window does not reach in the colour,
+// with windows that the window manager does not manage (no task entry, no
+// focus; clicks stop there): a full-screen window is kept to one monitor
+// by a window manager that takes a mirror of another size for the same
+// monitor (xfwm4 counts monitors at one place once). An empty cover, or a
+// window that reaches all of it, leaves none.
+void FillBeyond(QWidget* widget, const Area& cover, const QColor& colour);
 
 // A connection to the X server at a display name, held only while it
 // lives. The server resets when its last client leaves, and while it

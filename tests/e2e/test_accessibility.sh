@@ -10,6 +10,8 @@
 #
 # With --dump the tree is printed as well. The program runs in the Czech
 # locale (program_locale.sh): its captions must read "0 km/h" there too.
+# KVARLET_TEST_SCREEN sets the screen (1280x1024): at 640x480 the main
+# window is drawn scaled through a view, and must read the same.
 set -eu
 
 [ $# -ge 1 ] || { echo "usage: $0 KVARLET [--dump]" >&2; exit 2; }
@@ -38,7 +40,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 python=/usr/bin/python3
 libexec=/usr/libexec
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${KVARLET_TEST_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb=$!
 wait_for 100 test -s "$dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 DISPLAY=:$(cat "$dir/display")

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The program's one full-screen window in real sessions, each in a server of
 # its own: X11 window managers with their panels, Wayland compositors
-# (through Xwayland), two monitors, a projector's 800x600, a 640x480 screen
-# and a high-density netbook.
+# (through Xwayland), two monitors, a projector's 800x600, a 640x480 screen,
+# a high-density netbook, and Xorg's dummy outputs changed while a run goes
+# on: a high-density laptop switched to a projector's mode, mirrors of two
+# sizes, the primary monitor moved.
 #
 #   test_sessions.sh KVARLET [SCREENSHOT_DIR] [SESSION...]
 #
@@ -17,8 +19,14 @@
 #   - clicks on the black (beside the main window, and where a panel is)
 #     keep all that, and the keyboard still reaches the main window (End
 #     moves the v0 slider);
+#   - where the row says so, a click on Start starts a run, and the screen
+#     changed while it goes on (a mode, the primary monitor) keeps all
+#     that on the monitor as it is now, the run going on;
 #   - Alt+F4 ends the program with 0 (also where the window manager binds
 #     no such key: i3, sway).
+# The main window is 800x600 at the density's factor (from 144 dpi),
+# lowered to fit the monitor; a mirrored monitor of another size is
+# covered too, black wherever the main window is not.
 # Sway refuses to run as root: it runs as an unprivileged user (made here
 # for the run and removed at its end), and so does the program in it, from
 # a copy in the test's own directory: the build may lie where that user
@@ -33,22 +41,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/processes.sh"
 . "$here/program_locale.sh"
 
-# name        server  screen     dpi  window manager  panel
+# name: a layout of Xorg's dummy outputs (xorg_layout) where the server is
+# xorg; while: what changes during a run (a mode, the primary output, the
+# desktop's Xft.dpi), or "start" for a run alone.
+# name            server  screen              dpi  window manager  panel        while
 table='
-openbox       xvfb    1280x1024  96   openbox         xfce4-panel
-xfwm4         xvfb    1280x1024  96   xfwm4           xfce4-panel
-marco         xvfb    1280x1024  96   marco           mate-panel
-metacity      xvfb    1280x1024  96   metacity        xfce4-panel
-icewm         xvfb    1280x1024  96   icewm           -
-i3            xvfb    1280x1024  96   i3              -
-kwin_x11      xvfb    1280x1024  96   kwin_x11        xfce4-panel
-fluxbox       xvfb    1280x1024  96   fluxbox         -
-mutter        xvfb    1280x1024  96   mutter          xfce4-panel
-projector     xvfb    800x600    96   xfwm4           xfce4-panel
-small         xvfb    640x480    96   openbox         -
-netbook       xvfb    1024x600   144  openbox         -
-two-monitors  xorg    2048x768   96   openbox         -
-sway          sway    1280x1024  96   sway            -
+openbox           xvfb    1280x1024           96   openbox         xfce4-panel  -
+xfwm4             xvfb    1280x1024           96   xfwm4           xfce4-panel  -
+marco             xvfb    1280x1024           96   marco           mate-panel   -
+metacity          xvfb    1280x1024           96   metacity        xfce4-panel  -
+icewm             xvfb    1280x1024           96   icewm           -            -
+i3                xvfb    1280x1024           96   i3              -            -
+kwin_x11          xvfb    1280x1024           96   kwin_x11        xfce4-panel  -
+fluxbox           xvfb    1280x1024           96   fluxbox         -            -
+mutter            xvfb    1280x1024           96   mutter          xfce4-panel  -
+projector         xvfb    800x600             96   xfwm4           xfce4-panel  -
+small             xvfb    640x480             96   openbox         -            start
+netbook           xvfb    1024x600            144  openbox         -            -
+two-monitors      xorg    2x1024x768          96   openbox         -            -
+laptop-projector  xorg    1920x1080           144  openbox         -            mode:1024x768
+mirrored-openbox  xorg    1024x768+1280x1024  96   openbox         -            -
+mirrored-xfwm4    xorg    1024x768+1280x1024  96   xfwm4           -            -
+primary-moves     xorg    2x1024x768          96   openbox         -            primary:DUMMY0
+density-changes   xorg    1920x1080           96   openbox         -            dpi:144
+sway              sway    1280x1024           96   sway            -            -
 '
 sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
 
@@ -117,11 +133,12 @@ geometry() { # ID: X Y WIDTH HEIGHT
         /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
 
-# The number of pixels of the screenshot, within the monitor, that are not
-# black outside the main window's rectangle.
+# The number of pixels of the screenshot, within what the window covers
+# (the monitor, with its mirrors), that are not black outside the main
+# window's rectangle.
 not_black_outside_main() { # FILE
-    convert "$1" -crop "${MON_W}x${MON_H}+${MON_X}+${MON_Y}" +repage -fill black \
-        -draw "rectangle $((MX - MON_X)),$((MY - MON_Y)) $((MX - MON_X + MW - 1)),$((MY - MON_Y + MH - 1))" \
+    convert "$1" -crop "${COVER_W}x${COVER_H}+${COVER_X}+${COVER_Y}" +repage -fill black \
+        -draw "rectangle $((MX - COVER_X)),$((MY - COVER_Y)) $((MX - COVER_X + MW - 1)),$((MY - COVER_Y + MH - 1))" \
         -fill white +opaque black -alpha off -format '%[fx:int(mean*w*h+0.5)]' -precision 12 info:
 }
 pixel() { convert "$1" -alpha off -format "%[pixel:p{$2,$3}]" info:; }
@@ -161,11 +178,47 @@ walk(json.load(sys.stdin))'
 active_is_program() { is_id "$window" "$(root_windows _NET_ACTIVE_WINDOW | cut -d' ' -f1)"; }
 shot() { import -window root "$1"; }
 
+# The main window's place on the monitor as it is now: 800x600 at the
+# density's factor (from 144 dpi), lowered to fit (to a thousandth),
+# centred with the remainder's smaller half at the left and top.
+expect_main() { # DPI
+    set -- $(awk -v d="$1" -v w="$MON_W" -v h="$MON_H" 'BEGIN {
+        f = d >= 144 ? d / 96 : 1; fit = w / (800 * f); if (h / (600 * f) < fit) fit = h / (600 * f)
+        if (fit > 1) fit = 1; else fit = int(fit * 1000) / 1000
+        # A pixel that the window covers in part is its pixel.
+        w = 800 * f * fit - 1e-6; h = 600 * f * fit - 1e-6
+        printf "%d %d\n", int(w) + (w > int(w)), int(h) + (h > int(h)) }')
+    MW=$1 MH=$2
+    MX=$((MON_X + (MON_W - MW) / 2)) MY=$((MON_Y + (MON_H - MH) / 2))
+}
+
+# The dummy driver's outputs for a session, and the monitor the program
+# belongs on (COVER: what its window covers, the monitor with its mirrors).
+xorg_layout() { # NAME
+    xrandr --newmode 1920x1080 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync &&
+        xrandr --newmode 1280x1024 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync &&
+        xrandr --addmode DUMMY0 1920x1080 && xrandr --addmode DUMMY1 1024x768 && xrandr --addmode DUMMY1 1280x1024 ||
+        return 1
+    case $1 in
+        two-monitors | primary-moves)
+            # Side by side, the right one primary: the program must go
+            # there, not to the first.
+            xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0 --primary || return 1
+            MON_X=1024 MON_Y=0 MON_W=1024 MON_H=768 ;;
+        laptop-projector | density-changes)
+            xrandr --output DUMMY0 --mode 1920x1080 || return 1
+            MON_X=0 MON_Y=0 MON_W=1920 MON_H=1080 ;;
+        mirrored-*)
+            # The projector mirrors the primary at a larger size.
+            xrandr --output DUMMY0 --mode 1024x768 --primary --output DUMMY1 --mode 1280x1024 --same-as DUMMY0 || return 1
+            MON_X=0 MON_Y=0 MON_W=1024 MON_H=768
+            COVER_X=0 COVER_Y=0 COVER_W=1280 COVER_H=1024 ;;
+    esac
+}
+
 start_x() { # SERVER SIZE
     mkdir -p "$dir/session/xorg"
     if [ "$1" = xorg ]; then
-        # Two 1024x768 outputs of the dummy driver side by side, the right
-        # one primary: the program must go there, not to the first.
         cat >"$dir/session/xorg/xorg.conf" <<'EOF'
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
@@ -182,7 +235,7 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Virtual 2048 768
+        Virtual 2560 2048
     EndSubSection
 EndSection
 EOF
@@ -196,15 +249,14 @@ EOF
     wait_for 100 test -s "$dir/session/display" || return 1
     DISPLAY=:$(cat "$dir/session/display")
     export DISPLAY
-    if [ "$1" = xorg ]; then
-        xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
-            --output DUMMY1 --mode 1024x768 --pos 1024x0 --primary || return 1
-        MON_X=1024 MON_Y=0 MON_W=1024 MON_H=768
-    fi
+    [ "$1" != xorg ] || xorg_layout "$current"
 }
 
-x11_session() { # NAME SERVER SIZE DPI WM PANEL
+x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "the X server starts" start_x "$2" "$3" || { tail -n 5 "$dir/session/xorg/log" 2>/dev/null; return; }
+    [ -n "$COVER_W" ] || COVER_X=$MON_X COVER_Y=$MON_Y COVER_W=$MON_W COVER_H=$MON_H
+    session_dpi=$4 change=$7
+    expect_main "$session_dpi"
     [ "$4" = 96 ] || echo "Xft.dpi: $4" | xrdb -merge
     dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
         4>"$dir/session/bus.address" 5>"$dir/session/bus.pid" >/dev/null 2>&1
@@ -218,6 +270,9 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL
         kwin_x11) kwin_x11 --replace >"$dir/session/wm.log" 2>&1 & ;;
         i3) i3 -c "$dir/i3.config" >"$dir/session/wm.log" 2>&1 & ;;
         fluxbox) fluxbox -no-slit >"$dir/session/wm.log" 2>&1 & ;;
+        # Its compositor paints a desktop without wallpaper black, which
+        # would hide whether the mirror's strips are the program's black.
+        xfwm4) if [ "$1" = mirrored-xfwm4 ]; then xfwm4 --compositor=off; else xfwm4; fi >"$dir/session/wm.log" 2>&1 & ;;
         *) "$5" >"$dir/session/wm.log" 2>&1 & ;;
     esac
     wm=$!
@@ -237,7 +292,10 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL
             -fill white +opaque black -alpha off -format '%[fx:int(mean*w*h+0.5)]' -precision 12 info:)
         [ "$drawn" -gt $((MON_W * 10)) ]
     }
-    case $1 in small | netbook | two-monitors) ;;
+    case $1 in
+        small | netbook | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes)
+            # No panel: a desktop of a colour, so that the black is the program's.
+            xsetroot -solid '#4a7a9a' ;;
         *) wait_for 200 panel_drawn || true
            check "a panel shows before the program starts: ${drawn:-no} pixels not black" panel_drawn || return ;;
     esac
@@ -248,22 +306,18 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL
     wait_for 200 one_window || true
     window=$(program_windows | head -n 1)
     check "one window of the program shows" one_window || { program_windows; cat "$dir/session/program.log"; return; }
-    check "it covers the monitor ($MON_W x $MON_H at $MON_X,$MON_Y)" \
-        wait_for 100 eval '[ "$(geometry "$window")" = "$MON_X $MON_Y $MON_W $MON_H" ]' \
-        || echo "  geometry: $(geometry "$window")"
+    # Mirrored, the window covers both, or the monitor where the window
+    # manager keeps it there (the black beyond it is checked on the screen).
+    covers() {
+        check "it covers the monitor ($MON_W x $MON_H at $MON_X,$MON_Y)$([ "$COVER_W" = "$MON_W" ] || echo " or its mirror too")" \
+            wait_for 100 eval 'case "$(geometry "$window")" in "$MON_X $MON_Y $MON_W $MON_H" | "$COVER_X $COVER_Y $COVER_W $COVER_H") ;; *) false ;; esac' \
+            || echo "  geometry: $(geometry "$window")"
+    }
+    covers
     check "the window manager lists it once (_NET_CLIENT_LIST)" eval '[ "$(listed | wc -l)" -eq 1 ]'
     check "it is active" wait_steady active_is_program
     shot "$shots/session_$current.png"
-    if [ "$MW" -gt "$MON_W" ] || [ "$MH" -gt "$MON_H" ]; then
-        # Smaller than the main window itself: Qt 6.4 cannot scale below one
-        # pixel per logical pixel, so the monitor shows its centre.
-        echo "note: $current: the main window is larger than the monitor; its centre is shown"
-        xdotool key alt+F4
-        check "Alt+F4 ends the program with 0" ended_with_0 "$app"
-        app=""
-        return
-    fi
-    check "the screen shows the main window centred on black" screen_right "$shots/session_$current.png"
+    check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_$current.png"
 
     # Clicks on the black: beside the main window, and at the top where a
     # panel would be.
@@ -282,10 +336,50 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL
         eval '[ "$(slider_shot "$dir/session/keys-before.png")" != "$(slider_shot "$shots/session_${current}_after.png")" ]'
     check "the screen still shows the main window centred on black" screen_right "$shots/session_${current}_after.png"
 
+    if [ "$change" != - ]; then
+        # The v0 slider is at its end: the boat moves, and a run shows.
+        check "nothing moves before Start" eval '! moving'
+        xdotool mousemove --sync $((MX + 728 * MW / 800)) $((MY + 508 * MH / 600)) click 1
+        check "a click on Start starts a run" moving
+    fi
+    case $change in
+        mode:*) xrandr --output DUMMY0 --mode "${change#mode:}"
+                MON_W=${change#mode:} MON_H=${MON_W#*x} MON_W=${MON_W%x*} ;;
+        dpi:*) echo "Xft.dpi: ${change#dpi:}" | xrdb -merge
+               session_dpi=${change#dpi:} ;;
+        primary:*) xrandr --output "${change#primary:}" --primary
+                   MON_X=$(xrandr --listmonitors | awk -v o="${change#primary:}" '$NF == o { split($3, g, "+"); print g[2] }') ;;
+    esac
+    case $change in
+        *:*)
+            COVER_X=$MON_X COVER_Y=$MON_Y COVER_W=$MON_W COVER_H=$MON_H
+            expect_main "$session_dpi"
+            echo "  $change during the run: the main window $MW x $MH at $MX,$MY"
+            covers
+            wait_for 50 eval 'shot "$shots/session_${current}_changed.png"; screen_right "$shots/session_${current}_changed.png" >/dev/null' || true
+            check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_${current}_changed.png"
+            check "it is still active" wait_steady active_is_program
+            check "the run goes on" moving ;;
+    esac
+
     xdotool key alt+F4
     check "Alt+F4 ends the program with 0" ended_with_0 "$app"
     app=""
 }
+
+# Whether the main window's pixels change within two seconds (a run).
+moving() {
+    shot "$dir/session/moving-1.png"
+    k=0
+    while [ $k -lt 8 ]; do
+        sleep 0.25
+        shot "$dir/session/moving-2.png"
+        [ "$(main_shot "$dir/session/moving-1.png")" = "$(main_shot "$dir/session/moving-2.png")" ] || return 0
+        k=$((k + 1))
+    done
+    return 1
+}
+main_shot() { convert "$1" -crop "${MW}x${MH}+${MX}+${MY}" +repage rgb:- | md5sum; }
 
 # ended_with_0 PID: waits up to 10 s for the program to end; true for code 0.
 ended_with_0() {
@@ -304,6 +398,8 @@ as_user() {
         XDG_RUNTIME_DIR="$dir/xdg-$user" "$@"
 }
 sway_session() {
+    COVER_X=$MON_X COVER_Y=$MON_Y COVER_W=$MON_W COVER_H=$MON_H
+    expect_main 96
     if ! id "$user" >/dev/null 2>&1; then
         useradd --system --no-create-home --shell /usr/sbin/nologin "$user" \
             || { check "an unprivileged user for sway" false; return; }
@@ -427,7 +523,7 @@ for current in $sessions; do
     row=$(echo "$table" | awk -v n="$current" '$1 == n')
     [ -n "$row" ] || { echo "unknown session $current" >&2; exit 2; }
     set -- $row
-    server=$2 size=$3 dpi=$4 wmname=$5 panelname=$6
+    server=$2 size=$3 dpi=$4 wmname=$5 panelname=$6 during=$7
     echo "== $current: $wmname$([ "$panelname" = - ] || echo " with $panelname") on $server, $size at $dpi dpi"
     for tool in $wmname $([ "$panelname" = - ] || echo "$panelname"); do
         command -v "$tool" >/dev/null || { check "$tool is installed (scripts/install-deps.sh test)" false; continue 2; }
@@ -437,16 +533,12 @@ for current in $sessions; do
     export GSETTINGS_BACKEND=memory
     unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER WAYLAND_DISPLAY XAUTHORITY QT_QPA_PLATFORM QT_SCALE_FACTOR \
         QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
-    MON_X=0 MON_Y=0 MON_W=${size%x*} MON_H=${size#*x}
-    [ "$server" != xorg ] || MON_X=1024 MON_W=1024 MON_H=768
-    # The main window's place: 800x600 at one pixel per logical pixel, also
-    # at 144 dpi where the monitor is too small for 1.5 (the netbook).
-    MW=800 MH=600
-    MX=$((MON_X + (MON_W - MW) / 2)) MY=$((MON_Y + (MON_H - MH) / 2))
+    # The monitor: the whole screen, but for Xorg's layouts (xorg_layout).
+    MON_X=0 MON_Y=0 MON_W=${size%x*} MON_H=${size#*x} COVER_X="" COVER_Y="" COVER_W="" COVER_H=""
     if [ "$server" = sway ]; then
         sway_session || true
     else
-        x11_session "$current" "$server" "$size" "$dpi" "$wmname" "$panelname" || true
+        x11_session "$current" "$server" "$size" "$dpi" "$wmname" "$panelname" "$during" || true
     fi
     cleanup
 done

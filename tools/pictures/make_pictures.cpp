@@ -308,19 +308,45 @@ const char* const monogram16[] = {
     "................",
 };
 
-// '#' is opaque black, anything else transparent; the icon has no partial transparency.
+// '#' is opaque black, with a white ring one pixel wide around it (every
+// pixel touching a '#', diagonally too), so that the letters read on a
+// dark panel as on a light one; anything else transparent. The icon has
+// no partial transparency.
 template <std::size_t N>
 QImage drawMonogram(const char* const (&rows)[N])
 {
     const int size = int(N);
+    const auto ink = [&](int x, int y) { return x >= 0 && y >= 0 && x < size && y < size && rows[y][x] == '#'; };
     QImage monogram(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y) {
         check(int(std::strlen(rows[y])) == size, QStringLiteral("monogram rows are square"));
-        for (int x = 0; x < size; ++x)
-            monogram.setPixel(x, y, rows[y][x] == '#' ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
+        for (int x = 0; x < size; ++x) {
+            bool ring = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    ring = ring || ink(x + dx, y + dy);
+            check(!ink(x, y) || (x > 0 && y > 0 && x < size - 1 && y < size - 1),
+                  QStringLiteral("the monogram's ring fits the square"));
+            monogram.setPixel(x, y, ink(x, y) ? qRgba(0, 0, 0, 255) : ring ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 0));
+        }
     }
     return monogram;
 }
+
+// The black of a monogram cut alone, its ring left transparent.
+QImage inkOf(const QImage& monogram)
+{
+    QImage ink = monogram;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (ink.pixel(x, y) != qRgba(0, 0, 0, 255))
+                ink.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return ink;
+}
+
+// The ring's width on the 32-pixel grid, as the hand-set 32-pixel cut has it
+// on each side of the outline.
+constexpr double kRing = 1;
 
 // The monogram as one outline on the 32-pixel grid, the single description
 // of the shape: the larger icons and the scalable one are drawn from it. Its
@@ -351,7 +377,8 @@ QImage sampleAtPixelCentres(const QPolygonF& outline, int size)
     return image;
 }
 
-// Black with antialiased edges on transparent, scaled from the 32-pixel grid.
+// Black with antialiased edges in a white ring on transparent, scaled from
+// the 32-pixel grid.
 QImage renderMonogram(const QPolygonF& outline, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -359,6 +386,10 @@ QImage renderMonogram(const QPolygonF& outline, int size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 32.0, size / 32.0);
+    // At least one pixel wide, or the ring is a grey seam at 24 pixels.
+    painter.setPen(QPen(Qt::white, 2 * std::max(kRing, 32.0 / size), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(outline, Qt::OddEvenFill);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawPolygon(outline, Qt::OddEvenFill);
@@ -378,9 +409,11 @@ QByteArray svgIcon(const QPolygonF& outline)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n"
+                          "  <path fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"%2\" stroke-linejoin=\"miter\" d=\"%1\"/>\n"
                           "  <path fill=\"#000000\" d=\"%1\"/>\n"
                           "</svg>\n")
         .arg(svgPath(outline))
+        .arg(2 * kRing)
         .toUtf8();
 }
 
@@ -627,7 +660,7 @@ int main(int argc, char** argv)
 
     // The desktop's icon sizes, from the outline that the 32-pixel cut samples.
     const QPolygonF outline = monogramOutline();
-    check(sampleAtPixelCentres(outline, 32) == monograms[0], QStringLiteral("the outline gives the 32-pixel cut"));
+    check(sampleAtPixelCentres(outline, 32) == inkOf(monograms[0]), QStringLiteral("the outline gives the 32-pixel cut"));
     for (const int size : {24, 48, 64, 128, 256}) {
         const QImage icon = renderMonogram(outline, size);
         const QString path = out("icons/kvarlet-") + QString::number(size) + QStringLiteral(".png");

@@ -204,6 +204,10 @@ private:
     // only schedule it (schedule()).
     void advance()
     {
+        if (retired_ != nullptr && pa_stream_get_state(retired_) != PA_STREAM_CREATING) {
+            disconnectAndRelease(retired_);
+            retired_ = nullptr;
+        }
         if (stream_ != nullptr) {
             const pa_stream_state_t state = pa_stream_get_state(stream_);
             if (state == PA_STREAM_READY && request_) {
@@ -223,7 +227,10 @@ private:
             dropStream();
             dropContext();
         }
-        if (!request_ || stream_ != nullptr)
+        // A new stream waits until the server has the removal of the retired
+        // one: asked for on the same connection after it, it cannot be there
+        // at the same time.
+        if (!request_ || stream_ != nullptr || retired_ != nullptr)
             return;
         if (context_ == nullptr) {
             if (request_->connections == kConnectionsPerSound || !connect()) {
@@ -349,21 +356,40 @@ private:
         source_ = nullptr;
         if (stream_ == nullptr)
             return;
-        // Disconnecting does not wait for the server; whatever it still
-        // buffers is thrown away with the stream.
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)))
-            pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        // libpulse learns the stream's channel only from the server's answer
+        // to its creation; until then pa_stream_disconnect fails
+        // (PA_ERR_BADSTATE) and sends nothing, and the server, answering
+        // later, keeps the stream for as long as the connection lasts. Such a
+        // stream is kept, its state still watched (advance()), and removed
+        // once the answer is in.
+        if (pa_stream_get_state(stream_) == PA_STREAM_CREATING)
+            retired_ = stream_;
+        else
+            disconnectAndRelease(stream_);
         stream_ = nullptr;
     }
 
-    // Only with no stream left on the connection.
+    // Disconnecting does not wait for the server; whatever it still buffers
+    // is thrown away with the stream.
+    static void disconnectAndRelease(pa_stream* stream)
+    {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        if (pa_stream_get_state(stream) == PA_STREAM_READY)
+            pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
+
+    // Only with no stream left on the connection but a retired one, which
+    // goes with it.
     void dropContext()
     {
         if (context_ == nullptr)
             return;
+        if (retired_ != nullptr) {
+            disconnectAndRelease(retired_);
+            retired_ = nullptr;
+        }
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
@@ -411,6 +437,9 @@ private:
     // Below: touched only with the loop's lock held.
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    // A stream let go while the server had not yet answered for it: at most
+    // one, since no other is asked for until it is removed.
+    pa_stream* retired_ = nullptr;
     std::optional<Request> request_;
     pa_time_event* deadline_ = nullptr;
     pa_defer_event* defer_ = nullptr;

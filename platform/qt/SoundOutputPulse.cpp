@@ -12,6 +12,7 @@
 // A sound that has not started within kServerWait is given up, the
 // connection with it, and the next sound tries afresh.
 #include "core/RiffWave.h"
+#include "platform/qt/Descriptors.h"
 #include "platform/qt/SoundModule.h"
 
 #include <QIODevice>
@@ -46,6 +47,30 @@ constexpr pa_usec_t kBuffered = 250 * PA_USEC_PER_MSEC;
 // broke since the last sound (the server restarted) may not have been
 // noticed yet, and its stream fails; the sound then gets one new connection.
 constexpr int kConnectionsPerSound = 2;
+
+// The files the sound takes: the loop's wake-up pipe; and a connection's
+// socket, memory pool, the server's ring buffer with its two signals, and
+// for a moment the cookie file (4 in all were measured against a server
+// without shared memory, where there is no ring).
+constexpr int kLoopDescriptors = 2;
+constexpr int kConnectionDescriptors = 6;
+// What the sound leaves for the window: the back buffer's shared memory at a
+// resize, a font file, the accessibility bus. Without them the window would
+// wait for good on a reply the X server could not hand over.
+constexpr int kWindowDescriptors = 8;
+
+// Whether the sound may take files it still needs (taking) without taking
+// the window's. Where it may not, the speaker stays silent without a word,
+// as without a server; libpulse would write its own line for each file
+// refused.
+bool RoomForSound(int taking)
+{
+    const int needed = taking + kWindowDescriptors;
+    if (platform::FreeDescriptors(needed) >= needed)
+        return true;
+    qCDebug(lcSound) << "too few file descriptors left for the sound (limit" << platform::DescriptorLimit() << ")";
+    return false;
+}
 
 class Lock {
 public:
@@ -144,6 +169,10 @@ public:
                              << "bits at" << format.sampleRate << "Hz";
             return false;
         }
+        // Nothing is played, and the next sound looks again (connect() looks
+        // where there is a loop).
+        if (loop_ == nullptr && !RoomForSound(kLoopDescriptors + kConnectionDescriptors))
+            return true;
         if (!startLoop())
             return false;
         Lock lock(loop_);
@@ -254,6 +283,8 @@ private:
     // Starts connecting, without waiting for the server.
     bool connect()
     {
+        if (!RoomForSound(kConnectionDescriptors))
+            return false;
         context_ = pa_context_new(api(), "Kvarlet");
         if (context_ == nullptr)
             context_ = NewContextWithSmallPool(api());
@@ -453,5 +484,12 @@ extern "C" __attribute__((visibility("default"))) platform::SoundOutput* kvsound
 {
     if (interfaceVersion != platform::kSoundModuleInterface)
         return nullptr;
+    // libpulse writes its errors (a memory pool it could not map under
+    // ulimit -v, a refused file) to stderr, where the program writes only
+    // what its user must act on; the sound's failures are the program's to
+    // report. Its log goes to syslog instead, unless the user chose where
+    // (read once, at libpulse's first line).
+    if (!std::getenv("PULSE_LOG_SYSLOG") && !std::getenv("PULSE_LOG_JOURNAL") && !std::getenv("PULSE_LOG_FILE"))
+        setenv("PULSE_LOG_SYSLOG", "1", 0);
     return new PulseOutput;
 }

@@ -11,6 +11,8 @@
 #    out of the sink from its first sample (level and correlation over the
 #    first seconds); quitting during the playback ends the program with
 #    code 0 and the sound with it.
+#    With open files enough for the window but not for the sound, the
+#    window works and the click is silent, with nothing on stderr.
 # 3. Faults of the sound server (a table, sound_faults.sh), on PulseAudio and
 #    on PipeWire's pipewire-pulse (skipped where PipeWire is not installed):
 #    a sink that does not exist, a sink unloaded after a play, a server
@@ -165,6 +167,22 @@ plays_and_stops_at_exit() {
     [ $rc -eq 0 ] && python3 "$here/wav_match.py" "$sound" "$dir/recorded.wav" --seconds 2.5 --stopped-after 3 --latency 1.0
 }
 check "a click on the speaker plays the commentary; quitting ends it" plays_and_stops_at_exit
+
+# Open files enough for the window (16 free at start) but not for the sound
+# beside what the window keeps for itself: the window works, the click
+# plays nothing, and neither the program nor libpulse says a word.
+silent_with_few_files() {
+    files=$(($(ls /proc/$$/fd | wc -l) + 18))
+    start_program sh -c "ulimit -n $files && exec \"\$0\"" || return 1
+    speaker
+    sleep 1.5
+    streams=$(timeout 5 pactl list sink-inputs | grep -c 'application.name = "Kvarlet"' || true)
+    kill -0 "$app" || return 1
+    [ "$streams" = 0 ] || { echo "ulimit -n $files: $streams streams of the program on the server" >&2; return 1; }
+    [ ! -s "$dir/program.log" ] || { echo "ulimit -n $files: the program wrote:" >&2; return 1; }
+    close_icon && wait_exit
+}
+check "too few open files for the sound: the window works, the speaker is silent, nothing on stderr" silent_with_few_files
 
 # --- 3. Faults of the sound server, on each server ---
 . "$here/sound_faults.sh"

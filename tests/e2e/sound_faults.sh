@@ -46,10 +46,18 @@ playing() {
 recovered() { playing && fault_recovered=1; }
 
 # How many streams of the program the server has; nothing when it does not
-# answer within 5 s.
+# answer, asked up to three times (once in 24 bursts, pipewire-pulse gave
+# pactl no answer right after one).
 program_streams() {
-    streams_listed=$(pactl_ list sink-inputs 2>/dev/null) || return 1
-    printf '%s\n' "$streams_listed" | grep -c 'application.name = "Kvarlet"' || true
+    for _ in 1 2 3; do
+        if streams_listed=$(pactl_ list sink-inputs 2>&1); then
+            printf '%s\n' "$streams_listed" | grep -c 'application.name = "Kvarlet"' || true
+            return 0
+        fi
+        streams_error=$streams_listed
+        sleep 0.5
+    done
+    return 1
 }
 
 # Clicks the speaker and pings the window for 1.5 s from the click on: the
@@ -132,7 +140,7 @@ server_stalling() {
     [ "${fault_most_streams:-0}" -le 1 ] ||
         fault_fail "$fault_most_streams streams of the program on the server at once during the burst"
     [ "$fault_left_streams" = 1 ] ||
-        fault_fail "${fault_left_streams:-no answer: ?} streams of the program on the server after the burst, not 1"
+        fault_fail "${fault_left_streams:-no answer (${streams_error:-}): ?} streams of the program on the server after the burst, not 1"
     [ -z "$fault_note" ] && click_answers && recovered
 }
 no_session_mgr() {

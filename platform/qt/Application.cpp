@@ -189,6 +189,14 @@ void TApplication::Initialize()
     platform::CheckDescriptorsForStartUp();
     // Held until Qt has its own connection (see x11::DisplayProbe).
     auto probe = CheckWindowSystem();
+    // On X11 the density is the desktop's (Xft.dpi, read by the probe), and
+    // the design's pixels follow it as a whole (ChooseScreenScaling); a
+    // forced font resolution would grow only the point-sized text and the
+    // boat, out of the pixel layout (at 300: the hull clipped in the graph,
+    // the axis numbers cut off). The offscreen platform, with no desktop,
+    // keeps it: there it stands for the desktop's resolution.
+    if (probe)
+        qunsetenv("QT_FONT_DPI");
     // The monitor the one window goes full screen on, and whether the forms
     // fit it at the screen's factor.
     const std::optional<x11::Monitor> monitor = probe ? probe->ProgramMonitor() : std::nullopt;

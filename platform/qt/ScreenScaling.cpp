@@ -59,18 +59,27 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     // no child widget at all below that (a plain Qt window shows only its
     // background), so a monitor smaller than the forms themselves (640×480)
     // shows their centre.
-    if (factors.isEmpty() && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    //
+    // A user's QT_SCALE_FACTOR is held to the same bounds: lowered where the
+    // forms would not fit at it (2 on 1280×1024 put Start off the screen),
+    // raised to one pixel per logical pixel where it asks for less (Qt 6.4
+    // showed a black screen at 0.5, the form cropped without its controls
+    // at 0.75).
+    if (factors.isEmpty()) {
         const double screenFactor = scale ? std::max(dpi, 96) / 96.0 : 1.0;
-        const double fit = std::max(
-            FitFactor(monitor.width, monitor.height, screenFactor, monitor.neededWidth, monitor.neededHeight),
+        bool given = false;
+        const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+        const double user = given && asked > 0 ? asked : 1.0;
+        const double fitted = std::max(
+            user * FitFactor(monitor.width, monitor.height, screenFactor * user, monitor.neededWidth, monitor.neededHeight),
             1 / screenFactor);
-        if (fit < 1)
-            qputenv("QT_SCALE_FACTOR", QByteArray::number(fit));
+        if (fitted != user)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(fitted));
     }
     // The factor is the resolution's own (1.5 at 144 dpi), not rounded to
     // a whole number, so the window keeps its physical size; Qt then
     // presents 96 dpi to the program. A user's QT_SCALE_FACTOR multiplies
-    // it, as in any Qt program.
+    // it, as in any Qt program, within the bounds above.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 

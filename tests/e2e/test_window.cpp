@@ -917,8 +917,9 @@ std::string MinusSignProblems(const DensityLook& look)
 
 // Case: densities from 96 to 192 dpi, and a user's own Qt variables. Up
 // to 120 dpi the window keeps its pixels; from 144 dpi it is drawn as at
-// 96 and scaled by dpi/96, centred; QT_SCALE_FACTOR multiplies; a forced
-// font resolution (QT_FONT_DPI) changes nothing of the 96-dpi window.
+// 96 and scaled by dpi/96, centred; QT_SCALE_FACTOR multiplies, but never
+// below one pixel per logical pixel; a forced font resolution (QT_FONT_DPI)
+// changes nothing of the 96-dpi window.
 TEST_F(RealWindow, FromHighDensityOnTheWindowIsScaledWholeAndCentred)
 {
     struct Case {
@@ -931,7 +932,9 @@ TEST_F(RealWindow, FromHighDensityOnTheWindowIsScaledWholeAndCentred)
                           {144, {}, {1200, 900}},
                           {192, {}, {1600, 1200}},
                           {96, {"QT_SCALE_FACTOR", "2"}, {1600, 1200}},
-                          {96, {"QT_FONT_DPI", "300"}, {800, 600}}};
+                          {96, {"QT_FONT_DPI", "300"}, {800, 600}},
+                          {96, {"QT_SCALE_FACTOR", "0.5"}, {800, 600}},
+                          {96, {"QT_SCALE_FACTOR", "0.75"}, {800, 600}}};
     QImage at96;
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.dpi) + " dpi"

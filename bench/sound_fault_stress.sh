@@ -20,7 +20,11 @@
 #   ping-max   the longest a ping waited for its answer, ms (5000: none)
 #   >100ms     runs with a ping answered after more than 100 ms
 #   recovered  runs in which sound played again once the server was back
-# Goal: no crash, no hang, every run recovered and ended with 0.
+#   streams    for the burst of clicks on a stalling server: the most streams
+#              of the program seen on the server at once in any run / the
+#              most left at the end of a run ("-" for the other faults)
+# Goal: no crash, no hang, every run recovered and ended with 0, at most one
+# stream of the program at once and exactly one left after a burst.
 # Needs Xvfb, xdotool, x11-utils, imagemagick, pulseaudio, pulseaudio-utils;
 # pipewire, pipewire-pulse, wireplumber and dbus for PipeWire; gdb for stacks.
 set -uo pipefail
@@ -69,7 +73,7 @@ start_program() {
     app=$!
     poll 150 main_window_centred "$app" && sleep 0.3
 }
-speaker() { click_client 639 24; }
+speaker() { click_client 639 24 "$@"; }
 
 start_server() { # pulseaudio|pipewire
     server_dir=$work/$1
@@ -85,8 +89,16 @@ start_server() { # pulseaudio|pipewire
 # A fault ends with the server up as it was; where it did not, a fresh one.
 server_up() { timeout 5 pactl get-default-sink 2>/dev/null | grep -qx kvnull; }
 
+# Raises the array's entry to value (an entry "-" is none yet; no value: no change).
+highest() { # array key value
+    local -n entry=$1
+    [[ -n $3 ]] || return 0
+    [[ ${entry[$2]} == - ]] || (($3 > entry[$2])) && entry[$2]=$3
+    return 0
+}
+
 cases=()
-declare -A n crash hang failed ok0 pingmax slow recov notes
+declare -A n crash hang failed ok0 pingmax slow recov notes most left
 fail=0
 for server in $servers; do
     if [[ $server == pipewire ]]; then
@@ -100,7 +112,7 @@ for server in $servers; do
         [[ -z ${FAULTS:-} || " $FAULTS " == *" $fault "* ]] || continue
         c="$server/$fault"
         cases+=("$c")
-        n[$c]=0 crash[$c]=0 hang[$c]=0 failed[$c]=0 ok0[$c]=0 pingmax[$c]=0 slow[$c]=0 recov[$c]=0 notes[$c]=""
+        n[$c]=0 crash[$c]=0 hang[$c]=0 failed[$c]=0 ok0[$c]=0 pingmax[$c]=0 slow[$c]=0 recov[$c]=0 notes[$c]="" most[$c]=- left[$c]=-
         for ((run = 1; run <= runs; run++)); do
             server_up || start_server "$server" || { echo "$c run $run: no server" >&2; break; }
             start_x || { echo "$c run $run: no X server" >&2; stop_x; continue; }
@@ -132,6 +144,8 @@ for server in $servers; do
             ((fault_longest > pingmax[$c])) && pingmax[$c]=$fault_longest
             ((fault_longest > 100)) && slow[$c]=$((slow[$c] + 1))
             recov[$c]=$((recov[$c] + fault_recovered))
+            highest most "$c" "$fault_most_streams"
+            highest left "$c" "$fault_left_streams"
             stop_group "$app"
             app=""
             stop_x
@@ -142,11 +156,12 @@ done
 
 echo
 echo "program: $exe"
-printf '%-28s %5s %6s %5s %7s %9s %9s %7s %10s\n' fault runs crash hang failed status-0 ping-max '>100ms' recovered
+printf '%-28s %5s %6s %5s %7s %9s %9s %7s %10s %8s\n' fault runs crash hang failed status-0 ping-max '>100ms' recovered streams
 for c in "${cases[@]}"; do
-    printf '%-28s %5s %6s %5s %7s %9s %9s %7s %10s\n' "$c" "${n[$c]}" "${crash[$c]}" "${hang[$c]}" "${failed[$c]}" \
-        "${ok0[$c]}" "${pingmax[$c]}" "${slow[$c]}" "${recov[$c]}"
+    printf '%-28s %5s %6s %5s %7s %9s %9s %7s %10s %8s\n' "$c" "${n[$c]}" "${crash[$c]}" "${hang[$c]}" "${failed[$c]}" \
+        "${ok0[$c]}" "${pingmax[$c]}" "${slow[$c]}" "${recov[$c]}" "${most[$c]}/${left[$c]}"
     ((crash[$c] == 0 && hang[$c] == 0 && ok0[$c] == n[$c] && recov[$c] == n[$c])) || fail=1
+    [[ ${most[$c]} == - ]] || [[ ${most[$c]} -le 1 && ${left[$c]} == 1 ]] || fail=1
 done
 for c in "${cases[@]}"; do
     [[ -n ${notes[$c]} ]] || continue

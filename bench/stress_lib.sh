@@ -135,8 +135,9 @@ main_window() { # pid
 }
 main_window_centred() { main_window "$1" >/dev/null; }
 
-# (No --sync: it waits for the pointer to move, forever when it is already there.)
-click_client() { xdotool mousemove $((MAIN_X + $1)) $((MAIN_Y + $2)) click 1; }
+# After X and Y, xdotool click's options (--repeat, --delay). (No --sync: it
+# waits for the pointer to move, forever when it is already there.)
+click_client() { xdotool mousemove $((MAIN_X + $1)) $((MAIN_Y + $2)) click "${@:3}" 1; }
 
 screen_hash() { import -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 

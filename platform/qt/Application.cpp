@@ -23,10 +23,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +59,39 @@ char* g_argv[] = {g_arg0, nullptr, nullptr, nullptr};
 
 TApplication applicationObject;
 
+// Qt's Wayland plugin, finding no compositor, aborts with advice to
+// reinstall: where the user chose it, the compositor's socket is tried
+// first, and the line says where none answered.
+void CheckWaylandCompositor()
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+        return; // a connection handed over by whoever started the program
+    QByteArray path = qgetenv("WAYLAND_DISPLAY");
+    if (path.isEmpty())
+        path = "wayland-0";
+    if (!path.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            platform::EndWithMessage(("kvarlet: no Wayland compositor at \"" + path.toStdString()
+                                      + "\" (XDG_RUNTIME_DIR is not set)\n").c_str());
+        path = runtime + '/' + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return; // libwayland refuses it too, and says so
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    const int connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    close(fd);
+    if (connected != 0)
+        platform::EndWithMessage(
+            ("kvarlet: no Wayland compositor at " + path.toStdString() + " (" + std::strerror(error) + ")\n").c_str());
+}
+
 // The program runs on Qt's xcb platform, through Xwayland in a Wayland
 // session, unless the user chose a platform in QT_QPA_PLATFORM (the tests'
 // offscreen platform, or wayland on purpose): its one full-screen window
@@ -61,34 +99,39 @@ TApplication applicationObject;
 // screen reader are tested on X11 only.
 //
 // Without a reachable X server Qt's xcb platform aborts and suggests
-// reinstalling the program, which misleads whoever started it from a text
-// console or over ssh: the server is probed first and the message says
-// what is wrong.
-std::unique_ptr<x11::DisplayProbe> ChooseX11UnlessPlatformChosen()
+// reinstalling the program, or waits without end for a server that does
+// not answer: where the program runs on xcb, chosen or by the user, the
+// server is probed first and the message says what is wrong.
+std::unique_ptr<x11::DisplayProbe> CheckWindowSystem()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray platform = chosen.contains(':') ? chosen.left(chosen.indexOf(':')) : chosen;
+    if (platform.startsWith("wayland"))
+        CheckWaylandCompositor();
+    if (!platform.isEmpty() && platform != "xcb")
         return nullptr;
     // In a Wayland session the missing piece is Xwayland, not a session.
     const char* advice = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         ? "start it from a graphical session"
         : "in a Wayland session the program needs Xwayland";
     const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "kvarlet: no X display to open (DISPLAY is not set); %s\n", advice);
-        std::exit(1);
-    }
+    if (display.isEmpty())
+        platform::EndWithMessage(
+            (std::string("kvarlet: no X display to open (DISPLAY is not set); ") + advice + "\n").c_str());
     auto probe = std::make_unique<x11::DisplayProbe>(display);
     if (!probe->Reachable()) {
         const std::string why = !probe->Answered()        ? " (it does not answer)"
                                 : probe->Refusal().empty() ? ""
                                                            : " (refused: " + probe->Refusal() + ")";
-        std::fprintf(stderr, "kvarlet: cannot connect to the X display \"%s\"%s; %s\n", display.constData(),
-                     why.c_str(), advice);
-        std::exit(1);
+        platform::EndWithMessage(("kvarlet: cannot connect to the X display \"" + display.toStdString() + "\"" + why
+                                  + "; " + advice + "\n")
+                                     .c_str());
     }
-    g_argv[1] = g_platformOption;
-    g_argv[2] = g_platformXcb;
-    g_argc = 3;
+    if (platform.isEmpty()) {
+        g_argv[1] = g_platformOption;
+        g_argv[2] = g_platformXcb;
+        g_argc = 3;
+    }
     return probe;
 }
 
@@ -142,11 +185,18 @@ void TApplication::Initialize()
 {
     if (native_->qapp)
         return;
+    // First: the probe and every library after it open files.
+    platform::CheckDescriptorsForStartUp();
     // Held until Qt has its own connection (see x11::DisplayProbe).
-    auto probe = ChooseX11UnlessPlatformChosen();
-    // The density is read on X11 also where the user chose it by name.
-    if (!probe && qgetenv("QT_QPA_PLATFORM").startsWith("xcb"))
-        probe = std::make_unique<x11::DisplayProbe>(qgetenv("DISPLAY"));
+    auto probe = CheckWindowSystem();
+    // On X11 the density is the desktop's (Xft.dpi, read by the probe), and
+    // the design's pixels follow it as a whole (ChooseScreenScaling); a
+    // forced font resolution would grow only the point-sized text and the
+    // boat, out of the pixel layout (at 300: the hull clipped in the graph,
+    // the axis numbers cut off). The offscreen platform, with no desktop,
+    // keeps it: there it stands for the desktop's resolution.
+    if (probe)
+        qunsetenv("QT_FONT_DPI");
     // The monitor the one window goes full screen on, and whether the forms
     // fit it at the screen's factor.
     const std::optional<x11::Monitor> monitor = probe ? probe->ProgramMonitor() : std::nullopt;

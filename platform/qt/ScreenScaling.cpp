@@ -109,23 +109,32 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     g_programScreen = monitor.name ? QString::fromUtf8(monitor.name) : QString();
     // A monitor too small for the forms at the screen's factor (a 1024×600
     // netbook at 144 dpi): the factor is lowered until they fit, rather than
-    // the main window being cut off; a factor the user set is left alone.
-    // Never below one pixel per logical pixel: Qt 6.4's xcb platform paints
+    // the main window being cut off; screen factors the user set are left
+    // alone. Never below one pixel per logical pixel: Qt 6.4's xcb platform paints
     // no child widget at all below that (a plain Qt window shows only its
     // background): what a monitor smaller than the forms themselves
     // (640×480) lacks is made up by drawing them scaled (HostedFormScale).
-    if (!g_userFactors) {
+    //
+    // A user's QT_SCALE_FACTOR is held to the same bounds: lowered where the
+    // forms would not fit at it (2 on 1280×1024 put Start off the screen),
+    // raised to one pixel per logical pixel where it asks for less (Qt 6.4
+    // showed a black screen at 0.5, the form cropped without its controls
+    // at 0.75).
+    if (factors.isEmpty()) {
         const double screenFactor = scale ? std::max(dpi, 96) / 96.0 : 1.0;
-        const double fit = std::max(
-            FitFactor(monitor.width, monitor.height, screenFactor, monitor.neededWidth, monitor.neededHeight),
+        bool given = false;
+        const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+        const double user = given && asked > 0 ? asked : 1.0;
+        const double fitted = std::max(
+            user * FitFactor(monitor.width, monitor.height, screenFactor * user, monitor.neededWidth, monitor.neededHeight),
             1 / screenFactor);
-        if (fit < 1)
-            qputenv("QT_SCALE_FACTOR", QByteArray::number(fit));
+        if (fitted != user)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(fitted));
     }
     // The factor is the resolution's own (1.5 at 144 dpi), not rounded to
     // a whole number, so the window keeps its physical size; Qt then
     // presents 96 dpi to the program. A user's QT_SCALE_FACTOR multiplies
-    // it, as in any Qt program.
+    // it, as in any Qt program, within the bounds above.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/Session.h"
 
+#include "platform/qt/Descriptors.h"
 #include "platform/qt/X11.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,24 @@ void PassOnHeldMessages()
     EndWithMessage("kvarlet: the X display closed\n");
 }
 
+// Qt's platform plugin did not start. The plugin's own warning before the
+// abort says why (a display it could not connect to, say); without one, at
+// start-up that is nearly always too little memory.
+[[noreturn]] void PlatformDidNotStart()
+{
+    if (g_held)
+        for (const HeldMessage& held : *g_held) {
+            if (!held.category.startsWith("qt.qpa") || held.message.contains(QLatin1String("platform plugin")))
+                continue;
+            const QByteArray why = held.message.section(QLatin1Char('\n'), 0, 0).trimmed().left(200).toLocal8Bit();
+            char line[320];
+            std::snprintf(line, sizeof line, "kvarlet: the window system could not be started (%s: %s)\n",
+                          held.category.constData(), why.constData());
+            EndWithMessage(line);
+        }
+    EndWithMessage("kvarlet: the window system could not be started (Qt's platform plugin did not load; too little memory?)\n");
+}
+
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // Qt's xcb platform says this just before it calls exit(), whose exit
@@ -69,6 +88,10 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     // output after their display is gone, and crash in them.
     if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
         DisplayClosed();
+    // Its Wayland platform says this, with a guess, and calls exit() the same
+    // way: before the windows exist, the exit silently.
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection broke")))
+        EndWithMessage("kvarlet: the Wayland compositor closed the connection\n");
     // Where the session sets no XDG_RUNTIME_DIR (root on a minimal system),
     // Qt takes a private directory of its own and warns at every start;
     // the directory serves, so the line only alarms. The variable is not
@@ -82,7 +105,7 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         // advice to reinstall; at start-up that is nearly always too little
         // memory, and reinstalling would not help.
         if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin")))
-            EndWithMessage("kvarlet: the window system could not be started (Qt's platform plugin did not load; too little memory?)\n");
+            PlatformDidNotStart();
         // Without its threads Qt reads no events: the windows would stay
         // black and closed to every click and key.
         if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
@@ -161,6 +184,17 @@ void GuardStartUp()
     QtMessageHandler previous = qInstallMessageHandler(FilterMessage);
     if (previous != FilterMessage)
         g_previousHandler = previous;
+}
+
+void CheckDescriptorsForStartUp()
+{
+    const int free = FreeDescriptors(kStartUpDescriptors);
+    if (free >= kStartUpDescriptors)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof line, "kvarlet: too few file descriptors (limit %ld, %d of them free; the window needs %d)\n",
+                  DescriptorLimit(), free, kStartUpDescriptors);
+    EndWithMessage(line);
 }
 
 void WatchSession()

@@ -14,6 +14,11 @@ namespace platform {
 // could an exception box be shown).
 void GuardStartUp();
 
+// Before anything of the window system opens a file: where the limit on
+// open files (ulimit -n) leaves too few for start-up, ends the program with
+// a line that says so.
+void CheckDescriptorsForStartUp();
+
 // Ends the process at once with status 1, after writing the line (which
 // ends in a newline) to stderr: for what the program cannot go on from.
 [[noreturn]] void EndWithMessage(const char* line);

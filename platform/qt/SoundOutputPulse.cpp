@@ -12,6 +12,7 @@
 // A sound that has not started within kServerWait is given up, the
 // connection with it, and the next sound tries afresh.
 #include "core/RiffWave.h"
+#include "platform/qt/Descriptors.h"
 #include "platform/qt/SoundModule.h"
 
 #include <QIODevice>
@@ -46,6 +47,30 @@ constexpr pa_usec_t kBuffered = 250 * PA_USEC_PER_MSEC;
 // broke since the last sound (the server restarted) may not have been
 // noticed yet, and its stream fails; the sound then gets one new connection.
 constexpr int kConnectionsPerSound = 2;
+
+// The files the sound takes: the loop's wake-up pipe; and a connection's
+// socket, memory pool, the server's ring buffer with its two signals, and
+// for a moment the cookie file (4 in all were measured against a server
+// without shared memory, where there is no ring).
+constexpr int kLoopDescriptors = 2;
+constexpr int kConnectionDescriptors = 6;
+// What the sound leaves for the window: the back buffer's shared memory at a
+// resize, a font file, the accessibility bus. Without them the window would
+// wait for good on a reply the X server could not hand over.
+constexpr int kWindowDescriptors = 8;
+
+// Whether the sound may take files it still needs (taking) without taking
+// the window's. Where it may not, the speaker stays silent without a word,
+// as without a server; libpulse would write its own line for each file
+// refused.
+bool RoomForSound(int taking)
+{
+    const int needed = taking + kWindowDescriptors;
+    if (platform::FreeDescriptors(needed) >= needed)
+        return true;
+    qCDebug(lcSound) << "too few file descriptors left for the sound (limit" << platform::DescriptorLimit() << ")";
+    return false;
+}
 
 class Lock {
 public:
@@ -144,6 +169,10 @@ public:
                              << "bits at" << format.sampleRate << "Hz";
             return false;
         }
+        // Nothing is played, and the next sound looks again (connect() looks
+        // where there is a loop).
+        if (loop_ == nullptr && !RoomForSound(kLoopDescriptors + kConnectionDescriptors))
+            return true;
         if (!startLoop())
             return false;
         Lock lock(loop_);
@@ -204,6 +233,10 @@ private:
     // only schedule it (schedule()).
     void advance()
     {
+        if (retired_ != nullptr && pa_stream_get_state(retired_) != PA_STREAM_CREATING) {
+            disconnectAndRelease(retired_);
+            retired_ = nullptr;
+        }
         if (stream_ != nullptr) {
             const pa_stream_state_t state = pa_stream_get_state(stream_);
             if (state == PA_STREAM_READY && request_) {
@@ -223,7 +256,10 @@ private:
             dropStream();
             dropContext();
         }
-        if (!request_ || stream_ != nullptr)
+        // A new stream waits until the server has the removal of the retired
+        // one: asked for on the same connection after it, it cannot be there
+        // at the same time.
+        if (!request_ || stream_ != nullptr || retired_ != nullptr)
             return;
         if (context_ == nullptr) {
             if (request_->connections == kConnectionsPerSound || !connect()) {
@@ -247,6 +283,8 @@ private:
     // Starts connecting, without waiting for the server.
     bool connect()
     {
+        if (!RoomForSound(kConnectionDescriptors))
+            return false;
         context_ = pa_context_new(api(), "Kvarlet");
         if (context_ == nullptr)
             context_ = NewContextWithSmallPool(api());
@@ -349,21 +387,40 @@ private:
         source_ = nullptr;
         if (stream_ == nullptr)
             return;
-        // Disconnecting does not wait for the server; whatever it still
-        // buffers is thrown away with the stream.
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)))
-            pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        // libpulse learns the stream's channel only from the server's answer
+        // to its creation; until then pa_stream_disconnect fails
+        // (PA_ERR_BADSTATE) and sends nothing, and the server, answering
+        // later, keeps the stream for as long as the connection lasts. Such a
+        // stream is kept, its state still watched (advance()), and removed
+        // once the answer is in.
+        if (pa_stream_get_state(stream_) == PA_STREAM_CREATING)
+            retired_ = stream_;
+        else
+            disconnectAndRelease(stream_);
         stream_ = nullptr;
     }
 
-    // Only with no stream left on the connection.
+    // Disconnecting does not wait for the server; whatever it still buffers
+    // is thrown away with the stream.
+    static void disconnectAndRelease(pa_stream* stream)
+    {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        if (pa_stream_get_state(stream) == PA_STREAM_READY)
+            pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
+
+    // Only with no stream left on the connection but a retired one, which
+    // goes with it.
     void dropContext()
     {
         if (context_ == nullptr)
             return;
+        if (retired_ != nullptr) {
+            disconnectAndRelease(retired_);
+            retired_ = nullptr;
+        }
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
@@ -411,6 +468,9 @@ private:
     // Below: touched only with the loop's lock held.
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    // A stream let go while the server had not yet answered for it: at most
+    // one, since no other is asked for until it is removed.
+    pa_stream* retired_ = nullptr;
     std::optional<Request> request_;
     pa_time_event* deadline_ = nullptr;
     pa_defer_event* defer_ = nullptr;
@@ -424,5 +484,12 @@ extern "C" __attribute__((visibility("default"))) platform::SoundOutput* kvsound
 {
     if (interfaceVersion != platform::kSoundModuleInterface)
         return nullptr;
+    // libpulse writes its errors (a memory pool it could not map under
+    // ulimit -v, a refused file) to stderr, where the program writes only
+    // what its user must act on; the sound's failures are the program's to
+    // report. Its log goes to syslog instead, unless the user chose where
+    // (read once, at libpulse's first line).
+    if (!std::getenv("PULSE_LOG_SYSLOG") && !std::getenv("PULSE_LOG_JOURNAL") && !std::getenv("PULSE_LOG_FILE"))
+        setenv("PULSE_LOG_SYSLOG", "1", 0);
     return new PulseOutput;
 }

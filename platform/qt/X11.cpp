@@ -125,9 +125,13 @@ DisplayProbe::DisplayProbe(const QByteArray& display, std::chrono::milliseconds 
         const ssize_t got = read(reasonPipe[0], buffer, sizeof buffer);
         close(reasonPipe[0]);
         if (got > 0 && connection_ && xcb_connection_has_error(connection_)) {
-            // One line: the reason's line breaks and trailing blanks go.
-            for (const char c : std::string_view(buffer, static_cast<size_t>(got)))
-                refusal_ += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+            // One line: the reason's line breaks and trailing blanks go, and
+            // whatever is not printable ASCII (a "server" that sends garbage)
+            // is shown as '?', at most 200 of it.
+            for (const char c : std::string_view(buffer, std::min<size_t>(static_cast<size_t>(got), 200))) {
+                const auto byte = static_cast<unsigned char>(c);
+                refusal_ += c == '\n' || c == '\r' || c == '\t' ? ' ' : byte < 0x20 || byte >= 0x7f ? '?' : c;
+            }
             refusal_.erase(refusal_.find_last_not_of(' ') + 1);
         }
     }

@@ -166,6 +166,13 @@ Module.kvPlay = function (samples, frames, channels, rate) {
   Module.kvStopSound();
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return;
+  // A context closed under the page or interrupted (Safari's, when another
+  // app takes the audio session) plays nothing again: the sound gets a new one.
+  const old = Module.kvAudio;
+  if (old && (old.state === 'closed' || old.state === 'interrupted')) {
+    if (old.state !== 'closed') old.close().catch(function () {});
+    Module.kvAudio = null;
+  }
   if (!Module.kvAudio) Module.kvAudio = new AudioContextClass();
   const ctx = Module.kvAudio;
   const buffer = ctx.createBuffer(channels, frames, rate);
@@ -189,7 +196,10 @@ Module.kvEnd = function () {
   Object.keys(Module.kvTimers).forEach(function (id) { clearTimeout(Module.kvTimers[id]); });
   Module.kvTimers = {};
   Module.kvStopSound();
-  if (Module.kvAudio) { Module.kvAudio.close(); Module.kvAudio = null; }
+  if (Module.kvAudio) {
+    if (Module.kvAudio.state !== 'closed') Module.kvAudio.close().catch(function () {});
+    Module.kvAudio = null;
+  }
   const page = Module.kvEls[0];
   while (page.firstChild) page.removeChild(page.firstChild);
   document.getElementById('kv-live').textContent = '';

@@ -11,10 +11,14 @@
 #    out of the sink from its first sample (level and correlation over the
 #    first seconds); quitting during the playback ends the program with
 #    code 0 and the sound with it.
+#    With open files enough for the window but not for the sound, the
+#    window works and the click is silent, with nothing on stderr.
 # 3. Faults of the sound server (a table, sound_faults.sh), on PulseAudio and
 #    on PipeWire's pipewire-pulse (skipped where PipeWire is not installed):
 #    a sink that does not exist, a sink unloaded after a play, a server
-#    stopped after a play and continued, a server killed and started again;
+#    stopped after a play and continued, a server killed and started again,
+#    a server stalled on and off during a burst of 200 clicks (at most one
+#    stream of the program on the server at any time, one at the end);
 #    on PipeWire also no session manager. After each click the program is
 #    alive and answers a window manager's ping within 0.5 s; once the server
 #    is back a click plays again; the close icon ends it with code 0.
@@ -55,9 +59,13 @@ export DBUS_SESSION_BUS_ADDRESS
 unset QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 
 # The main window stands centred on the 1280×1024 screen: client (0, 0)
-# is screen (240, 212).
-click_client() { xdotool mousemove $((240 + $1)) $((212 + $2)) click 1; }
-speaker() { click_client 639 24; }
+# is screen (240, 212). After X and Y, xdotool click's options.
+click_client() {
+    cx=$1 cy=$2
+    shift 2
+    xdotool mousemove $((240 + cx)) $((212 + cy)) click "$@" 1
+}
+speaker() { click_client 639 24 "$@"; }
 close_icon() { click_client 781 24; }
 
 setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
@@ -160,6 +168,22 @@ plays_and_stops_at_exit() {
 }
 check "a click on the speaker plays the commentary; quitting ends it" plays_and_stops_at_exit
 
+# Open files enough for the window (16 free at start) but not for the sound
+# beside what the window keeps for itself: the window works, the click
+# plays nothing, and neither the program nor libpulse says a word.
+silent_with_few_files() {
+    files=$(($(ls /proc/$$/fd | wc -l) + 18))
+    start_program sh -c "ulimit -n $files && exec \"\$0\"" || return 1
+    speaker
+    sleep 1.5
+    streams=$(timeout 5 pactl list sink-inputs | grep -c 'application.name = "Kvarlet"' || true)
+    kill -0 "$app" || return 1
+    [ "$streams" = 0 ] || { echo "ulimit -n $files: $streams streams of the program on the server" >&2; return 1; }
+    [ ! -s "$dir/program.log" ] || { echo "ulimit -n $files: the program wrote:" >&2; return 1; }
+    close_icon && wait_exit
+}
+check "too few open files for the sound: the window works, the speaker is silent, nothing on stderr" silent_with_few_files
+
 # --- 3. Faults of the sound server, on each server ---
 . "$here/sound_faults.sh"
 ping_limit=500
@@ -171,6 +195,8 @@ fault_table() { # server
         # Every fault ends with the close icon: the program must end with 0.
         faulted() { run_fault "$fault" && close_icon && wait_exit || { echo "${fault_note:-}" >&2; return 1; }; }
         check "$1: sound server fault: $name" faulted </dev/null
+        [ -z "$fault_left_streams$fault_most_streams" ] ||
+            echo "  streams of the program: at most ${fault_most_streams:-?} at once, ${fault_left_streams:-?} left"
         stop_group "$app"
         app=""
     done <<TABLE

@@ -815,15 +815,20 @@ struct DensityLook {
     QImage pixels;
 };
 
-// A screen large enough for the scaled window; `scaleFactor` is the user's
-// own QT_SCALE_FACTOR, if any.
+// A screen large enough for the scaled window; `variable` is one of the
+// user's own Qt variables (QT_SCALE_FACTOR, say) with its value, if any.
 const QSize kLargeScreen(2560, 1600);
 
-DensityLook LookAtDensity(int dpi, QSize windowSize, const char* scaleFactor = nullptr)
+struct UserVariable {
+    const char* name = nullptr;
+    const char* value = nullptr;
+};
+
+DensityLook LookAtDensity(int dpi, QSize windowSize, UserVariable variable = {})
 {
     XSession session(true, dpi, kLargeScreen);
-    if (scaleFactor)
-        session.SetVariable("QT_SCALE_FACTOR", scaleFactor);
+    if (variable.name)
+        session.SetVariable(variable.name, variable.value);
     Program program(session, g_program);
     DensityLook look;
     if (!program.WaitForWindow()) {
@@ -850,7 +855,9 @@ DensityLook LookAtDensity(int dpi, QSize windowSize, const char* scaleFactor = n
         return look;
     }
     look.pixels = shot.copy(look.window);
-    look.pixels.save(QString("window_%1dpi%2.png").arg(dpi).arg(scaleFactor ? QString("_x") + scaleFactor : QString()));
+    look.pixels.save(QString("window_%1dpi%2.png")
+                         .arg(dpi)
+                         .arg(variable.name ? QString("_%1=%2").arg(variable.name, variable.value) : QString()));
     return look;
 }
 
@@ -908,28 +915,40 @@ std::string MinusSignProblems(const DensityLook& look)
     return problems.str();
 }
 
-// Case: densities from 96 to 192 dpi, and a user's own scale factor. Up
+// Case: densities from 96 to 192 dpi, and a user's own Qt variables. Up
 // to 120 dpi the window keeps its pixels; from 144 dpi it is drawn as at
-// 96 and scaled by dpi/96, centred; QT_SCALE_FACTOR multiplies.
+// 96 and scaled by dpi/96, centred; QT_SCALE_FACTOR multiplies, but never
+// below one pixel per logical pixel; a forced font resolution (QT_FONT_DPI)
+// changes nothing of the 96-dpi window.
 TEST_F(RealWindow, FromHighDensityOnTheWindowIsScaledWholeAndCentred)
 {
     struct Case {
         int dpi;
-        const char* scaleFactor;
+        UserVariable variable;
         QSize window;
     };
-    const Case cases[] = {{96, nullptr, {800, 600}},   {120, nullptr, {800, 600}}, {144, nullptr, {1200, 900}},
-                          {192, nullptr, {1600, 1200}}, {96, "2", {1600, 1200}}};
+    const Case cases[] = {{96, {}, {800, 600}},
+                          {120, {}, {800, 600}},
+                          {144, {}, {1200, 900}},
+                          {192, {}, {1600, 1200}},
+                          {96, {"QT_SCALE_FACTOR", "2"}, {1600, 1200}},
+                          {96, {"QT_FONT_DPI", "300"}, {800, 600}},
+                          {96, {"QT_SCALE_FACTOR", "0.5"}, {800, 600}},
+                          {96, {"QT_SCALE_FACTOR", "0.75"}, {800, 600}}};
     QImage at96;
     for (const Case& c : cases) {
-        const std::string name = std::to_string(c.dpi) + " dpi" + (c.scaleFactor ? std::string(" QT_SCALE_FACTOR=") + c.scaleFactor : "");
-        const DensityLook look = LookAtDensity(c.dpi, c.window, c.scaleFactor);
+        const std::string name = std::to_string(c.dpi) + " dpi"
+            + (c.variable.name ? std::string(" ") + c.variable.name + "=" + c.variable.value : "");
+        const DensityLook look = LookAtDensity(c.dpi, c.window, c.variable);
         ASSERT_EQ(look.problems, "") << name;
         const QRect centred(QPoint((kLargeScreen.width() - c.window.width()) / 2, (kLargeScreen.height() - c.window.height()) / 2), c.window);
         EXPECT_EQ(Describe(look.window), Describe(centred)) << name;
         EXPECT_EQ(MinusSignProblems(look), "") << name;
-        if (c.dpi == 96 && !c.scaleFactor)
+        if (c.dpi == 96 && !c.variable.name) {
             at96 = look.pixels;
+        } else if (c.dpi == 96 && c.window == kMainRect.size() && !at96.isNull()) {
+            EXPECT_EQ(DifferentPerMille(look.pixels, at96), 0.0) << name << ": not the 96-dpi window's pixels";
+        }
         if (c.window.width() != 2 * kMainRect.width() || at96.isNull())
             continue;
         // Twice the size: averaged back down it is the 96-dpi window, but

@@ -6,7 +6,8 @@
 //     graphs' pixels, the boat's place and the labels, byte for byte;
 //     pause, continue, the end, Znovu;
 //   - the speaker: its hover pictures, the commentary reaching the audio
-//     graph's output, a second click stopping it;
+//     graph's output, a second click stopping it, a click after the audio
+//     context was closed or interrupted playing on a new one;
 //   - what a screen reader is given: names, values with units, the
 //     announcements, and axe-core's rules;
 //   - densities 1, 1.5 and 2 and four viewports: nothing cut off, canvases
@@ -281,6 +282,23 @@ async function speaker(p, b) {
   await p.waitForFunction(() => window.kvTap.sources === 3, { timeout: 5000 }).catch(() => {});
   const keyed = await soundLevel(p);
   check(keyed >= 0.01 && await p.evaluate(() => window.kvTap.sources) === 3, `${b}: Enter on the speaker plays it too`);
+  // The page's audio context lost under it, closed or (as Safari's when
+  // another app takes the audio session) interrupted: the next click plays
+  // on a new one.
+  const lost = {
+    closed: () => Module.kvAudio.close(),
+    interrupted: () => Object.defineProperty(Module.kvAudio, 'state', { get: () => 'interrupted' }),
+  };
+  for (const [how, make] of Object.entries(lost)) {
+    const before = await p.evaluate(() => window.kvTap.sources);
+    await p.evaluate(`Promise.resolve((${make})()).then(() => undefined)`);
+    await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const level = await soundLevel(p);
+    const after = await p.evaluate(() => ({ sources: window.kvTap.sources,
+      state: window.kvTap.analyser.context.state, same: window.kvTap.analyser.context === Module.kvAudio }));
+    check(level >= 0.01 && after.sources === before + 1 && after.state === 'running' && after.same,
+      `${b}: with its audio context ${how}, a click plays on a new one`, `peak ${level}, ${JSON.stringify(after)}`);
+  }
 }
 
 async function screenReader(p, b) {

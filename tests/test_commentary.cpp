@@ -67,8 +67,8 @@ TEST_F(Speaker, TurnsRedUnderThePointerAndTakesItsPicturesSize)
 {
     EXPECT_EQ(f->imgHover->Width(), 30);
     EXPECT_EQ(f->imgHover->Height(), 30);
-    const QImage red = dynamic_cast<const TBitmap*>(f->imgHoverOn->Picture()->Graphic())->Image();
-    const QImage black = dynamic_cast<const TBitmap*>(f->imgHoverOff->Picture()->Graphic())->Image();
+    const QImage red = ImageOf(*dynamic_cast<const TBitmap*>(f->imgHoverOn->Picture()->Graphic()));
+    const QImage black = ImageOf(*dynamic_cast<const TBitmap*>(f->imgHoverOff->Picture()->Graphic()));
     QTest::mouseMove(speaker(), QPoint(10, 10));
     Pump();
     EXPECT_EQ(f->imgHover->Width(), 32);

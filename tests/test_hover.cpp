@@ -23,7 +23,7 @@ struct Sized : TGraphic {
     Sized(int aw, int ah) : w(aw), h(ah) {}
     int Width() const override { return w; }
     int Height() const override { return h; }
-    void Draw(QPainter&, const QRect&) const override {}
+    void Draw(platform::Surface&, const TRect&) const override {}
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<Sized>(w, h); }
 };
 
@@ -158,7 +158,7 @@ TEST_F(HoverImage, PaintsItsPictureCutToItsSize)
     hover->SetBounds(20, 20, 30, 30);
     Pump();
     const QImage shot = Grab(form->Widget());
-    const QImage& picture = dynamic_cast<const TBitmap*>(red.Graphic())->Image();
+    const QImage& picture = ImageOf(*dynamic_cast<const TBitmap*>(red.Graphic()));
     for (QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(29, 29), QPoint(12, 20)})
         EXPECT_EQ(shot.pixel(QPoint(20, 20) + p), picture.pixel(p) | 0xFF000000u);
     EXPECT_EQ(shot.pixel(20 + 31, 20 + 15), Grab(form->Widget()).pixel(190, 110));

@@ -7,6 +7,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 #include "core/Types.h"
 #include "platform/Font.h"
 #include "platform/Windows.h"

@@ -43,9 +43,9 @@ bool TCustomControl::WidgetEvent(QEvent* event, const std::function<bool()>& bas
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(widget_);
-        canvas_.SetPainter(&painter);
+        SetPainter(canvas_, &painter);
         Deliver(WM_PAINT, 0, 0);
-        canvas_.SetPainter(nullptr);
+        SetPainter(canvas_, nullptr);
         PaintControls(painter, static_cast<QPaintEvent*>(event)->region());
         return true;
     }

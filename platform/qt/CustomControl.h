@@ -26,5 +26,5 @@ protected:
 
 private:
     void Deliver(UINT msg, WPARAM wParam, LPARAM lParam);
-    TCanvas canvas_{static_cast<QPainter*>(nullptr)};
+    TCanvas canvas_;
 };

@@ -17,9 +17,9 @@ TCanvas* TImage::Canvas()
 {
     TBitmap* bitmap = picture_.Bitmap(width_, height_);
     if (!bitmap->OnChange) {
-        bitmap->OnChange = [this](const QRect& changed) {
+        bitmap->OnChange = [this](const TRect& changed) {
             if (Parent() && Visible())
-                Parent()->InvalidateRect(changed.translated(left_, top_) & ToQRect(BoundsRect()));
+                Parent()->InvalidateRect(ToQRect(changed).translated(left_, top_) & ToQRect(BoundsRect()));
         };
     }
     return bitmap->Canvas();
@@ -27,8 +27,10 @@ TCanvas* TImage::Canvas()
 
 void TImage::Paint(QPainter& painter)
 {
-    if (const TGraphic* g = picture_.Graphic())
-        g->Draw(painter, QRect(0, 0, g->Width(), g->Height()));
+    if (const TGraphic* g = picture_.Graphic()) {
+        platform::Surface surface(painter);
+        g->Draw(surface, TRect(0, 0, g->Width(), g->Height()));
+    }
 }
 
 // ---- TShape ----------------------------------------------------------------

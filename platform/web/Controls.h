@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/Windows.h"
 #include "platform/web/Dom.h"
+#include "platform/web/Graphics.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,10 @@
 #include "platform/CustomControl.h"
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { TabStop = false; }
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    TabStop = false;
+    SetPixelsTarget(canvas_, &surface_);
+}
 
 void TCustomControl::WndProc(TMessage& /*message*/) {}
 

@@ -34,5 +34,5 @@ protected:
 private:
     void Deliver(UINT msg, WPARAM wParam, LPARAM lParam);
     PixelBuffer surface_;
-    TCanvas canvas_{&surface_};
+    TCanvas canvas_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ExtCtrls.h"
 
-#include "platform/web/Metafile.h"
+#include "platform/Metafile.h"
+#include "platform/web/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ void TImage::Show(const TRect& area)
     // differ from what the page shows go to it. shown_ is that copy.
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(g); bitmap && bitmap->Width() == width_ && bitmap->Height() == height_) {
         shownCanvas_ = true;
-        const PixelBuffer& now = bitmap->Image();
+        const PixelBuffer& now = PixelsOf(*bitmap);
         if (!wasCanvas || shown_.width != now.width || shown_.height != now.height) {
             shown_ = now;
             web::ShowOnCanvas(native_->element, shown_, TRect(0, 0, now.width, now.height));
@@ -110,7 +111,7 @@ void TImage::Show(const TRect& area)
         if (k > 0 && k != 1) {
             const auto device = [k](int v) { return std::max(1, int(std::lround(v * k))); };
             shown_.Resize(device(width_), device(height_), 0);
-            const PixelBuffer drawing = metafile->Render(device(g->Width()), device(g->Height()));
+            const PixelBuffer drawing = RenderMetafile(*metafile, device(g->Width()), device(g->Height()));
             for (int y = 0; y < std::min(drawing.height, shown_.height); ++y)
                 std::copy_n(drawing.Row(y), std::min(drawing.width, shown_.width), shown_.Row(y));
             web::ShowOnCanvas(native_->element, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
@@ -120,7 +121,8 @@ void TImage::Show(const TRect& area)
     if (shown_.width != width_ || shown_.height != height_)
         shown_.Resize(width_, height_, 0);
     std::fill(shown_.pixels.begin(), shown_.pixels.end(), 0u);
-    g->Draw(shown_, 0, 0);
+    platform::Surface surface(shown_);
+    g->Draw(surface, TRect(0, 0, g->Width(), g->Height()));
     web::ShowOnCanvas(native_->element, shown_, area);
 }
 

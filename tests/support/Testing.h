@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Vcl.h"
+#include "platform/qt/Graphics.h"
 
 #include <QApplication>
 #include <QImage>

@@ -301,7 +301,7 @@ TEST_F(Motion, RepaintingOnlyWhatChangedLeavesNothingStale)
     };
     const QImage incremental = shown();
     ASSERT_EQ(incremental.size(), QSize(800, 600));
-    f->Widget()->repaint();
+    WidgetOf(f)->repaint();
     Pump();
     EXPECT_EQ(incremental, shown());
 }
@@ -321,7 +321,7 @@ TEST_F(Motion, RunControlFollowsItsStateTable)
     Click(f->btnPauza);
     ExpectState(Paused);
     // The sliders and Start do not answer while a run is on.
-    QTest::keyClick(f->trbV->Widget(), Qt::Key_Right);
+    QTest::keyClick(WidgetOf(f->trbV), Qt::Key_Right);
     Click(f->btnStart);
     EXPECT_EQ(f->vStart, 3.0);
     ExpectState(Paused);
@@ -406,10 +406,10 @@ TEST_F(Motion, RandomUseKeepsTheStateTableAndTheClock)
             Click(f->btnReset);
         } else if (what < 14) {
             TTrackBar* t = (what % 2) ? f->trbV : f->trbA;
-            QTest::keyClick(t->Widget(), (what % 3) ? Qt::Key_Right : Qt::Key_PageDown);
+            QTest::keyClick(WidgetOf(t), (what % 3) ? Qt::Key_Right : Qt::Key_PageDown);
             if (!wasIdle) { EXPECT_EQ(f->vStart, v0Before); EXPECT_EQ(f->accel, aBefore); }
         } else if (what < 16) {
-            QTest::keyClick(f->trbRychlost->Widget(), (what % 2) ? Qt::Key_Right : Qt::Key_Left);
+            QTest::keyClick(WidgetOf(f->trbRychlost), (what % 2) ? Qt::Key_Right : Qt::Key_Left);
         } else if (f->tmrMain->Enabled()) {
             Tick();
             shadow = static_cast<double>(static_cast<long double>(f->dt) + static_cast<double>(shadow));

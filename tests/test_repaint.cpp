@@ -63,7 +63,7 @@ TEST_F(Repaint, TheScreenMatchesAFullRepaintThroughWholeRuns)
             if (step % r.every != 0 && Running())
                 continue;
             const QImage incremental = Shown();
-            f->Widget()->repaint();
+            WidgetOf(f)->repaint();
             ASSERT_EQ(incremental, Shown()) << "step " << step;
         }
         EXPECT_FALSE(Running()) << "the run did not end";
@@ -75,7 +75,7 @@ TEST_F(Repaint, AStepPaintsOnlyWhenItChangesPixels)
     // At the slowest speed the boat and the traces move a few hundredths of
     // a pixel a step: most steps change nothing on screen.
     PaintCounter counter;
-    f->Widget()->installEventFilter(&counter);
+    WidgetOf(f)->installEventFilter(&counter);
     Start(20, 0, 0);
     QApplication::processEvents();
     QImage before = Shown();
@@ -95,7 +95,7 @@ TEST_F(Repaint, AStepPaintsOnlyWhenItChangesPixels)
     }
     // Most steps: the case this test is about did occur.
     EXPECT_GT(unchanged, 150);
-    f->Widget()->removeEventFilter(&counter);
+    WidgetOf(f)->removeEventFilter(&counter);
 }
 
 // A bitmap whose canvas changes are collected at each flush.

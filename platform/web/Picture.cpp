@@ -1,63 +1,18 @@
+// The browser's pictures decoded at build time, by the same decoders as the
+// desktop's: the page's files beside the originals. The browser needs no
+// decoder of its own.
 #include "platform/Picture.h"
 
-#include "core/PictureFormat.h"
 #include "platform/ResourceStore.h"
-#include "platform/web/Metafile.h"
+#include "platform/web/Graphics.h"
 
-void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
+std::unique_ptr<TGraphic> platform::PredecodedPicture(const std::string& path, bool jpeg)
 {
-    graphic_ = std::move(graphic);
-    Changed();
-}
-
-void TPicture::Assign(const TPicture* source)
-{
-    graphic_ = source && source->graphic_ ? source->graphic_->Clone() : nullptr;
-    Changed();
-}
-
-void TPicture::LoadFromResource(const String& name)
-{
-    const auto bytes = platform::ResourceBytes("pictures/" + name);
-    if (!bytes)
-        throw EInvalidGraphic("Picture resource " + name + " not found");
-    // Bitmaps and JPEG pictures come decoded at build time, by the same
-    // decoders as the desktop's; the browser needs no decoder of its own.
     PixelBuffer pixels;
-    if (const auto decoded = platform::ResourceBytes("pictures/" + name + ".pixels");
-        decoded && ReadPredecodedPixels(*decoded, pixels)) {
-        if (DetectPictureFormat(*bytes) == PictureFormat::Bitmap)
-            SetGraphic(TBitmap::FromPixels(std::move(pixels)));
-        else
-            SetGraphic(TJPEGImage::FromPixels(std::move(pixels)));
-        return;
-    }
-    LoadFromBytes(*bytes, name);
-}
-
-void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes, const String& what)
-{
-    if (DetectPictureFormat(bytes) == PictureFormat::PlaceableMetafile) {
-        SetGraphic(TMetafile::FromBytes(bytes));
-        return;
-    }
-    throw EInvalidGraphic(what + ": only metafiles are drawn from their bytes here");
-}
-
-TBitmap* TPicture::Bitmap(int width, int height)
-{
-    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get()))
-        return bitmap;
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(width, height);
-    TBitmap* raw = bitmap.get();
-    graphic_ = std::move(bitmap);
-    Changed();
-    return raw;
-}
-
-void TPicture::Changed() const
-{
-    if (OnChange)
-        OnChange();
+    const auto decoded = platform::ResourceBytes(path + ".pixels");
+    if (!decoded || !ReadPredecodedPixels(*decoded, pixels))
+        return nullptr;
+    if (jpeg)
+        return JpegFromPixels(std::move(pixels));
+    return BitmapFromPixels(std::move(pixels));
 }

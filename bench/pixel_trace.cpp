@@ -3,6 +3,7 @@
 // identical pixels: run both and diff the output.
 #include "app/Back.h"
 #include "main/Main.h"
+#include "platform/qt/Controls.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -18,7 +19,7 @@ QByteArray Hash()
 {
     // The main window's part of the window it shows in (its own, or the one
     // it is hosted in).
-    QWidget* w = frmMain->Widget();
+    QWidget* w = WidgetOf(frmMain);
     QWidget* window = w->window();
     const QPoint at = w->mapTo(window, QPoint(0, 0));
     const QImage image = window->screen()
@@ -40,8 +41,8 @@ int main()
     frmBack->Show();
     // Traced as the user sees it: in the active window (the offscreen
     // platform activates a window only when asked).
-    frmMain->Widget()->window()->activateWindow();
-    for (int i = 0; i < 100 && QApplication::activeWindow() != frmMain->Widget()->window(); ++i)
+    WidgetOf(frmMain)->window()->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != WidgetOf(frmMain)->window(); ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     QApplication::processEvents();

@@ -16,10 +16,15 @@ constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
 constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
 
+#if defined(_WIN32)
+// The system's own macros of these names, with the same values.
+#include <windows.h>
+#else
 constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
 constexpr TColor RGB(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
+#endif
 
 struct TPoint {
     std::int32_t x = 0;

@@ -1,7 +1,10 @@
-// The control tree the program includes: TControl is declared here for
-// every backend; each backend declares the windowless TGraphicControl and
-// the windowed TWinControl, and keeps its own part of a control behind
-// TControl::Native.
+// The control tree, declared once for every backend: TControl, the
+// windowless TGraphicControl painted on its parent's surface, and the
+// windowed TWinControl that hosts children, windowed or not. Windowless
+// children are shown in creation order under every windowed one, as the
+// program expects. Each backend keeps its own part of a control (a
+// widget, a page element) behind TControl::Native and defines the
+// functions marked "backend" below (platform/<backend>/Controls.cpp).
 #pragma once
 
 #include "core/Types.h"
@@ -12,9 +15,16 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TControl;
 class TWinControl;
+
+namespace platform {
+// An input event as the backend's window system delivers it to a windowed
+// control (platform/<backend>/Native.h): a Qt event, a page event.
+class NativeEvent;
+} // namespace platform
 
 enum TCursor : int { crDefault = 0, crArrow = -2, crHandPoint = -21 };
 
@@ -100,11 +110,13 @@ public:
     void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
     void Loaded() override;
 
-    // The backend's own part of the control, opaque here (the browser's
-    // element; empty on the desktop, whose windowed controls hold their
-    // widget themselves).
+    // The backend's own part of the control, opaque here (the desktop's
+    // widget of a windowed control, the browser's element of any control).
     struct Native;
     Native* NativePart() const { return native_.get(); }
+    struct NativeDeleter {
+        void operator()(Native* native) const; // backend
+    };
 
 protected:
     // The kind of element made for the control when it gets a parent, and
@@ -113,11 +125,11 @@ protected:
     virtual void ElementCreated() {}
     // Called after the bounds changed from `old`.
     virtual void BoundsChanged(const TRect& /*old*/) {}
-    virtual void VisibleChanged();
-    virtual void EnabledChanged();
-    virtual void TextChanged();
-    virtual void FontChanged();
-    virtual void ColorChanged();
+    virtual void VisibleChanged() {}
+    virtual void EnabledChanged() {}
+    virtual void TextChanged() { Invalidate(); }
+    virtual void FontChanged() { Invalidate(); }
+    virtual void ColorChanged() { Invalidate(); }
     // A parent's font or colour changed; children that follow it update.
     void ParentFontChanged();
     void ParentColorChanged();
@@ -133,16 +145,103 @@ protected:
     bool parentFont_ = true;
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
-    std::unique_ptr<Native> native_;
+    std::unique_ptr<Native, NativeDeleter> native_;
 
 private:
+    // ---- backend: how the backend shows the control's state ------------
+    // Its part of a new control.
+    static Native* MakeNative(TControl& control);
+    // The control joined its parent (or left it, for none); called once
+    // the parent's font and colour have been taken.
+    void ShowParent();
+    // The bounds, visibility, enabled state and font changed; called
+    // before the control's own reaction (BoundsChanged, ...).
+    void ShowBounds();
+    void ShowVisible();
+    void ShowEnabled();
+    void ShowFont();
+    // The parent's colour changed (a windowed control's background follows it).
+    void ShowParentColor();
+
     // The assistive tool listening, or null.
     static AccessibilityObserver* Observer();
     TWinControl* parent_ = nullptr;
 };
 
-#if defined(KVARLET_WEB)
-#include "platform/web/Controls.h"
-#else
-#include "platform/qt/Controls.h"
-#endif
+// A control without a window: it paints itself on its parent's surface, in
+// creation order, under every windowed child of that parent.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+    void Invalidate() override;
+    // Paints at (0, 0) of the control on the parent's surface, which the
+    // parent has translated and clipped, where the backend paints windowless
+    // controls on their parent (the desktop); one that shows every control
+    // in an element of its own never calls it.
+    virtual void Paint(platform::Surface& /*surface*/) {}
+
+protected:
+    void BoundsChanged(const TRect& old) override;
+    void VisibleChanged() override;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The window system's handle of the control's window (backend).
+    HWND Handle() const;
+    // The live control whose window this is, or null (backend).
+    static TWinControl* FromHandle(HWND handle);
+    void Invalidate() override;                 // backend
+    // Repaints the part of the control's surface where windowless children
+    // lie (client coordinates; backend).
+    void InvalidateRect(const TRect& rect);
+    void SetParent(TWinControl* parent) override;
+
+    // The place among the parent's windowed children in tab order; -1
+    // without a parent. A negative order changes nothing.
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    bool TabStop = true;
+    bool Focused() const;                        // backend
+    virtual void SetFocus();                     // backend
+    // Lets go of the keyboard focus without handing it on: disabling a
+    // focused control hands it to the next one, which a screen reader
+    // would announce on the way to where the focus is going next (backend).
+    void DropFocus();
+
+    // The controls whose parent this is, in creation order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The windowed children that take the focus with Tab, in tab order.
+    std::vector<TWinControl*> TabList() const;
+    // The windowless child the left button went down on: it captures the
+    // mouse until the button is released (null: none).
+    TGraphicControl* PressedChild() const { return pressed_; }
+    void SetPressedChild(TGraphicControl* child) { pressed_ = child; }
+
+    // Every input event of the control's window comes here first; the
+    // event says what the window system's own processing still does
+    // (backend).
+    virtual bool HandleEvent(platform::NativeEvent& event);
+    // Set by TrackMouseEvent, cleared when its one leave notification is sent.
+    bool trackLeave = false;
+
+    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
+    void Loaded() override;
+
+protected:
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Gives the window system the parent's tab order of its windowed
+    // children, and a child's TabStop (backend).
+    void ApplyTabOrder();
+    void ApplyTabStop();
+
+private:
+    friend class TControl;
+    std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tabList_;
+    TGraphicControl* pressed_ = nullptr;
+};

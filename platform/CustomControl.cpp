@@ -2,6 +2,12 @@
 // reach the window procedure through the application's exception handling.
 #include "platform/CustomControl.h"
 
+void TCustomControl::WndProc(TMessage& message)
+{
+    if (message.Msg == WM_PAINT)
+        Paint();
+}
+
 void TCustomControl::Deliver(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage message;

@@ -57,3 +57,15 @@ private:
     TColor color_ = clWindowText;
     TFontStyles style_;
 };
+
+namespace platform {
+
+// The advance and the line height, in pixels, of a single line of text set
+// in the font (backend: the face it stands for).
+struct TextExtent {
+    int width = 0;
+    int height = 0;
+};
+TextExtent MeasureText(const TFont& font, const String& text);
+
+} // namespace platform

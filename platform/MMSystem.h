@@ -4,6 +4,10 @@
 
 #include "platform/WinTypes.h"
 
+#if defined(_WIN32)
+// The system's own sound service, the same names and values.
+#include <mmsystem.h>
+#else
 constexpr DWORD SND_SYNC = 0x00000000;
 constexpr DWORD SND_ASYNC = 0x00000001;
 constexpr DWORD SND_NODEFAULT = 0x00000002;
@@ -39,3 +43,4 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // In the browser the samples are copied into the audio graph, so the
 // caller may rewrite its memory at once.
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
+#endif

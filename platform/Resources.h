@@ -11,6 +11,10 @@
 // module handle means the same.
 extern const HINSTANCE HInstance;
 
+// Where the system has them (_WIN32), the resource and heap calls are its
+// own, from <windows.h>; elsewhere the layer's, with the same names.
+#if !defined(_WIN32)
+
 // The resource of this type and name, or null if there is none. An integer
 // name or type (a value below 0x10000 in the pointer) stands for "#<n>".
 HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
@@ -35,3 +39,4 @@ HANDLE GetProcessHeap();
 LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 // Frees a block of HeapAlloc (null is allowed). FALSE for another heap.
 BOOL HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
+#endif

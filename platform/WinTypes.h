@@ -1,10 +1,16 @@
 // The handful of system types the program's system calls take, with the
-// widths the program relies on. Handles are pointers to distinct incomplete
-// types so that one kind of handle cannot be passed for another.
+// widths the program relies on. Where the system has them (_WIN32) they are
+// its own, from <windows.h>; elsewhere the layer defines the same names.
+// Handles are pointers to distinct incomplete types so that one kind of
+// handle cannot be passed for another.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -37,3 +43,4 @@ using HWND = void*;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+#endif

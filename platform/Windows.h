@@ -7,6 +7,20 @@
 
 #include <cstdint>
 
+// A window message as a control's window procedure sees it (the component
+// library's, on every system).
+struct TMessage {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
+};
+
+#if defined(_WIN32)
+// The system's own messages, tracking and quit message, the same names.
+#include <windows.h>
+#include <windowsx.h>
+#else
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -20,13 +34,6 @@ constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
-
-struct TMessage {
-    UINT Msg = 0;
-    WPARAM WParam = 0;
-    LPARAM LParam = 0;
-    LRESULT Result = 0;
-};
 
 struct TRACKMOUSEEVENT {
     DWORD cbSize = 0;
@@ -47,3 +54,4 @@ void PostQuitMessage(int exitCode);
 constexpr std::int16_t GET_X_LPARAM(LPARAM lp) { return static_cast<std::int16_t>(lp & 0xFFFF); }
 constexpr std::int16_t GET_Y_LPARAM(LPARAM lp) { return static_cast<std::int16_t>((lp >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELPARAM(int lo, int hi) { return static_cast<LPARAM>((static_cast<std::uint32_t>(lo) & 0xFFFF) | ((static_cast<std::uint32_t>(hi) & 0xFFFF) << 16)); }
+#endif

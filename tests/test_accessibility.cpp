@@ -20,7 +20,7 @@ using Entry = std::pair<Role, QString>;
 
 class Accessible : public MainWindowTest {
 protected:
-    QAccessibleInterface* window() { return QAccessible::queryAccessibleInterface(f->Widget()); }
+    QAccessibleInterface* window() { return QAccessible::queryAccessibleInterface(WidgetOf(f)); }
     std::vector<QAccessibleInterface*> children()
     {
         std::vector<QAccessibleInterface*> list;
@@ -35,7 +35,7 @@ protected:
                 return c;
         return nullptr;
     }
-    QAccessibleInterface* of(TWinControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); }
+    QAccessibleInterface* of(TWinControl* control) { return QAccessible::queryAccessibleInterface(WidgetOf(control)); }
 };
 
 } // namespace
@@ -111,7 +111,7 @@ TEST_F(Accessible, LabelsReadTheirCurrentTextAndShowOnlyWhenShown)
     // A label is no button: nothing to press.
     EXPECT_EQ(velocity->actionInterface(), nullptr);
     // Its place on the screen is the label's, in screen coordinates.
-    EXPECT_EQ(velocity->rect(), QRect(f->Widget()->mapToGlobal(ToQRect(f->lblVakt->BoundsRect()).topLeft()),
+    EXPECT_EQ(velocity->rect(), QRect(WidgetOf(f)->mapToGlobal(ToQRect(f->lblVakt->BoundsRect()).topLeft()),
                                       ToQRect(f->lblVakt->BoundsRect()).size()));
 }
 
@@ -239,7 +239,7 @@ TEST_F(Accessible, TheProgramIsOneWindowNamedByItsTitle)
 {
     Application->SetTitle("Kvarlet");
     ShowLikeTheProgram();
-    QAccessibleInterface* backdrop = QAccessible::queryAccessibleInterface(frmBack->Widget());
+    QAccessibleInterface* backdrop = QAccessible::queryAccessibleInterface(WidgetOf(frmBack));
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(backdrop->role(), QAccessible::Window);
     EXPECT_EQ(backdrop->text(QAccessible::Name), "Kvarlet");

@@ -13,10 +13,10 @@ protected:
     {
         MainWindowTest::SetUp();
         ShowLikeTheProgram();
-        QTest::mouseMove(f->Widget(), QPoint(400, 300));
+        QTest::mouseMove(WidgetOf(f), QPoint(400, 300));
         Pump();
     }
-    QWidget* speaker() { return f->imgHover->Widget(); }
+    QWidget* speaker() { return WidgetOf(f->imgHover); }
     // The recording's first samples, as they lie in the program.
     QByteArray FirstSamples(qint64 n)
     {
@@ -67,14 +67,14 @@ TEST_F(Speaker, TurnsRedUnderThePointerAndTakesItsPicturesSize)
 {
     EXPECT_EQ(f->imgHover->Width(), 30);
     EXPECT_EQ(f->imgHover->Height(), 30);
-    const QImage red = dynamic_cast<const TBitmap*>(f->imgHoverOn->Picture()->Graphic())->Image();
-    const QImage black = dynamic_cast<const TBitmap*>(f->imgHoverOff->Picture()->Graphic())->Image();
+    const QImage red = ImageOf(*dynamic_cast<const TBitmap*>(f->imgHoverOn->Picture()->Graphic()));
+    const QImage black = ImageOf(*dynamic_cast<const TBitmap*>(f->imgHoverOff->Picture()->Graphic()));
     QTest::mouseMove(speaker(), QPoint(10, 10));
     Pump();
     EXPECT_EQ(f->imgHover->Width(), 32);
     EXPECT_EQ(f->imgHover->Height(), 32);
     EXPECT_EQ(Grab(speaker()), red);
-    QTest::mouseMove(f->Widget(), QPoint(400, 300));
+    QTest::mouseMove(WidgetOf(f), QPoint(400, 300));
     Pump();
     EXPECT_EQ(Grab(speaker()), black);
     EXPECT_EQ(f->imgHover->Width(), 32);

@@ -23,7 +23,7 @@ struct Sized : TGraphic {
     Sized(int aw, int ah) : w(aw), h(ah) {}
     int Width() const override { return w; }
     int Height() const override { return h; }
-    void Draw(QPainter&, const QRect&) const override {}
+    void Draw(platform::Surface&, const TRect&) const override {}
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<Sized>(w, h); }
 };
 
@@ -40,11 +40,11 @@ protected:
         hover->SetOnMouseLeave([this](TObject* s) { EXPECT_EQ(s, hover); events += "L"; });
         hover->SetOnClick([this](TObject* s) { EXPECT_EQ(s, hover); events += "C"; });
         form->Show();
-        QTest::mouseMove(form->Widget(), QPoint(150, 100));
+        QTest::mouseMove(WidgetOf(form.get()), QPoint(150, 100));
         Pump();
     }
-    void Inside(QPoint p = QPoint(5, 5)) { QTest::mouseMove(hover->Widget(), p); Pump(); }
-    void Outside() { QTest::mouseMove(form->Widget(), QPoint(150, 100)); Pump(); }
+    void Inside(QPoint p = QPoint(5, 5)) { QTest::mouseMove(WidgetOf(hover), p); Pump(); }
+    void Outside() { QTest::mouseMove(WidgetOf(form.get()), QPoint(150, 100)); Pump(); }
 
     std::unique_ptr<TForm> form;
     Counting* hover = nullptr;
@@ -87,15 +87,15 @@ TEST_F(HoverImage, EveryLeaveMessageIsReportedEvenWithoutEntry)
 TEST_F(HoverImage, LeftReleaseClicksWhereverItHappens)
 {
     // Pressed inside and released outside: the control holds the mouse.
-    QTest::mousePress(hover->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(hover->Widget(), Qt::LeftButton, {}, QPoint(120, 90));
+    QTest::mousePress(WidgetOf(hover), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(WidgetOf(hover), Qt::LeftButton, {}, QPoint(120, 90));
     EXPECT_NE(events.find('C'), std::string::npos);
     events.clear();
-    DoubleClick(hover->Widget(), QPoint(5, 5));
+    DoubleClick(WidgetOf(hover), QPoint(5, 5));
     EXPECT_EQ(std::count(events.begin(), events.end(), 'C'), 2) << events;
     events.clear();
-    QTest::mouseClick(hover->Widget(), Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mouseClick(hover->Widget(), Qt::MiddleButton, {}, QPoint(5, 5));
+    QTest::mouseClick(WidgetOf(hover), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(WidgetOf(hover), Qt::MiddleButton, {}, QPoint(5, 5));
     EXPECT_EQ(events.find('C'), std::string::npos);
 }
 
@@ -106,7 +106,7 @@ TEST_F(HoverImage, WithoutHandlersTheStateStillChanges)
     hover->SetOnClick(nullptr);
     Inside();
     EXPECT_TRUE(hover->trackLeave);
-    QTest::mouseClick(hover->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(WidgetOf(hover), Qt::LeftButton, {}, QPoint(5, 5));
     Outside();
     EXPECT_FALSE(hover->trackLeave);
     EXPECT_TRUE(events.empty());
@@ -157,9 +157,9 @@ TEST_F(HoverImage, PaintsItsPictureCutToItsSize)
     hover->SetPicture(&red);
     hover->SetBounds(20, 20, 30, 30);
     Pump();
-    const QImage shot = Grab(form->Widget());
-    const QImage& picture = dynamic_cast<const TBitmap*>(red.Graphic())->Image();
+    const QImage shot = Grab(WidgetOf(form.get()));
+    const QImage& picture = ImageOf(*dynamic_cast<const TBitmap*>(red.Graphic()));
     for (QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(29, 29), QPoint(12, 20)})
         EXPECT_EQ(shot.pixel(QPoint(20, 20) + p), picture.pixel(p) | 0xFF000000u);
-    EXPECT_EQ(shot.pixel(20 + 31, 20 + 15), Grab(form->Widget()).pixel(190, 110));
+    EXPECT_EQ(shot.pixel(20 + 31, 20 + 15), Grab(WidgetOf(form.get())).pixel(190, 110));
 }

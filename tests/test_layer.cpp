@@ -124,7 +124,7 @@ TEST(Components, AFormGoingAwayIsNotFoundFromWhatItsWindowsDestructionSetsOff)
     ASSERT_EQ(Application->FindComponent("probe"), form);
     bool looked = false;
     TComponent* found = form;
-    QObject::connect(form->Widget(), &QObject::destroyed, [&] {
+    QObject::connect(WidgetOf(form), &QObject::destroyed, [&] {
         looked = true;
         found = Application->FindComponent("probe");
     });
@@ -168,9 +168,9 @@ TEST(Application, HandlerExceptionsAreShownAndTheProgramGoesOn)
     auto form = Probe("  object btnA: TButton\n    OnClick = btnAClick\n  end\n");
     form->btnA->OnClick = [](TObject*) { throw Exception("handler failed"); };
     form->Show();
-    QTest::mouseClick(form->btnA->Widget(), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(form->btnA), Qt::LeftButton);
     form->btnA->OnClick = [](TObject*) { throw 42; };
-    QTest::mouseClick(form->btnA->Widget(), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(form->btnA), Qt::LeftButton);
     EXPECT_EQ(g_handlerExceptions, (std::vector<String>{"handler failed", ""}));
     g_handlerExceptions.clear();
 }
@@ -181,14 +181,14 @@ TEST(Button, FocusedIsPressedByReturnEnterAndSpaceButNotByOtherKeys)
     int clicks = 0;
     form->btnA->OnClick = [&](TObject*) { ++clicks; };
     form->Show();
-    form->btnA->Widget()->setFocus();
+    WidgetOf(form->btnA)->setFocus();
     const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; int clicks; } cases[] = {
         {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Enter, Qt::KeypadModifier, 1}, {Qt::Key_Space, Qt::NoModifier, 1},
         {Qt::Key_Return, Qt::ShiftModifier, 0}, {Qt::Key_A, Qt::NoModifier, 0},
     };
     for (const auto& c : cases) {
         clicks = 0;
-        QTest::keyClick(form->btnA->Widget(), c.key, c.modifiers);
+        QTest::keyClick(WidgetOf(form->btnA), c.key, c.modifiers);
         EXPECT_EQ(clicks, c.clicks) << "key " << c.key << " modifiers " << c.modifiers.toInt();
     }
 }
@@ -209,9 +209,9 @@ TEST(Label, SizesItselfToItsTextAndFillsUnlessTransparent)
 
     form->Show();
     label->SetCaption("");
-    EXPECT_EQ(Grab(form->Widget()).pixel(11, 11), qRgb(255, 0, 0)) << "an opaque label fills its rectangle";
+    EXPECT_EQ(Grab(WidgetOf(form.get())).pixel(11, 11), qRgb(255, 0, 0)) << "an opaque label fills its rectangle";
     label->SetTransparent(true);
-    EXPECT_EQ(Grab(form->Widget()).pixel(11, 11), qRgb(255, 255, 255)) << "a transparent one lets the form show";
+    EXPECT_EQ(Grab(WidgetOf(form.get())).pixel(11, 11), qRgb(255, 255, 255)) << "a transparent one lets the form show";
 
     // Points follow the screen's resolution; stored pixel heights do not.
     label->Font()->SetSize(14);
@@ -228,12 +228,12 @@ TEST(Painting, WindowlessControlsPaintInCreationOrderUnderWindowedOnes)
         img->Canvas()->FillRect(Rect(0, 0, 100, 50));
     }
     form->Show();
-    const QImage shot = Grab(form->Widget());
+    const QImage shot = Grab(WidgetOf(form.get()));
     EXPECT_EQ(shot.pixel(20, 40), qRgb(255, 0, 0));  // the first image where only it lies
     EXPECT_EQ(shot.pixel(70, 40), qRgb(0, 128, 0));  // the later image over the earlier one
     EXPECT_EQ(shot.pixel(70, 10), qRgb(0, 128, 0));
     // The button, created before both images, still lies above them.
-    const QImage button = Grab(form->btnA->Widget());
+    const QImage button = Grab(WidgetOf(form->btnA));
     EXPECT_EQ(shot.pixel(30, 15), button.pixel(30, 15));
     EXPECT_NE(shot.pixel(30, 15), qRgb(255, 0, 0));
 }
@@ -256,7 +256,7 @@ TEST(Canvas, KeepsWhatIsDrawnAndStartsAtTheControlsSize)
     canvas->Pen.Color = clGreen;
     canvas->LineTo(39, 29);
     form->Show();
-    QImage shot = Grab(form->Widget());
+    QImage shot = Grab(WidgetOf(form.get()));
     EXPECT_EQ(shot.pixel(20 + 10, 10 + 5), qRgb(255, 0, 0)) << "the first segment stays";
     EXPECT_EQ(shot.pixel(20 + 39, 10 + 20), qRgb(0, 128, 0));
     EXPECT_EQ(shot.pixel(20 + 10, 10 + 20), qRgb(255, 255, 255));
@@ -266,7 +266,7 @@ TEST(Canvas, KeepsWhatIsDrawnAndStartsAtTheControlsSize)
     canvas->Pen.Style = psClear;
     const TPoint tri[] = {{5, 10}, {25, 10}, {5, 28}};
     canvas->Polygon(tri);
-    shot = Grab(form->Widget());
+    shot = Grab(WidgetOf(form.get()));
     EXPECT_EQ(shot.pixel(20 + 8, 10 + 13), qRgb(0, 0, 0));
     EXPECT_EQ(shot.pixel(20 + 30, 10 + 20), qRgb(255, 255, 255));
 }

@@ -124,26 +124,26 @@ TEST_F(MainWindowTest, ShowingTheBackdropBringsTheMainWindowInFrontWithTheFocusO
     EXPECT_TRUE(f->Active());
     EXPECT_TRUE(f->trbV->Focused());
     EXPECT_EQ(frmBack->WindowState(), wsMaximized);
-    const QRect screen = frmBack->Widget()->screen()->geometry();
-    EXPECT_EQ(frmBack->Widget()->geometry(), screen);
+    const QRect screen = WidgetOf(frmBack)->screen()->geometry();
+    EXPECT_EQ(WidgetOf(frmBack)->geometry(), screen);
     // The program's one window: the main window is inside the backdrop,
     // centred in it.
     int windows = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         windows += w->isVisible();
     EXPECT_EQ(windows, 1);
-    EXPECT_EQ(f->Widget()->window(), frmBack->Widget());
-    EXPECT_EQ(f->Widget()->geometry(), QRect((screen.width() - 800) / 2, (screen.height() - 600) / 2, 800, 600));
-    EXPECT_EQ(f->Widget()->mapToGlobal(QPoint(0, 0)),
+    EXPECT_EQ(WidgetOf(f)->window(), WidgetOf(frmBack));
+    EXPECT_EQ(WidgetOf(f)->geometry(), QRect((screen.width() - 800) / 2, (screen.height() - 600) / 2, 800, 600));
+    EXPECT_EQ(WidgetOf(f)->mapToGlobal(QPoint(0, 0)),
               screen.topLeft() + QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2));
 
     // Activating the backdrop again hands the activation straight back.
-    frmBack->Widget()->activateWindow();
+    WidgetOf(frmBack)->activateWindow();
     Pump();
     EXPECT_TRUE(f->Active());
     EXPECT_TRUE(f->trbV->Focused());
     // A click on the black leaves the focus where it was.
-    QTest::mouseClick(frmBack->Widget(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(WidgetOf(frmBack), Qt::LeftButton, {}, QPoint(2, 2));
     Pump();
     EXPECT_TRUE(f->trbV->Focused());
 }
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, TheWindowManagersCloseAndAltF4CloseTheMainWindow)
         if (altF4)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
         else
-            frmBack->Widget()->close();
+            WidgetOf(frmBack)->close();
         Pump();
         EXPECT_EQ(appClosing, 1);
         EXPECT_FALSE(f->Visible());
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, ClosingSetsTheFlagHidesTheWindowAndAsksToQuit)
     EXPECT_EQ(appClosing, 1);
     EXPECT_FALSE(f->Visible());
     // The backdrop's activation now leaves the main window hidden.
-    frmBack->Widget()->activateWindow();
+    WidgetOf(frmBack)->activateWindow();
     Pump();
     EXPECT_FALSE(f->Visible());
 }
@@ -213,12 +213,12 @@ TEST_F(MainWindowTest, TheBackdropLeavesAMainWindowThatIsGoneAlone)
 TEST_F(MainWindowTest, TheCloseIconEndsTheProgramAndLeavesTheWindowShown)
 {
     ShowLikeTheProgram();
-    QTest::mouseClick(f->Widget(), Qt::LeftButton, {}, QPoint(780, 23));
+    QTest::mouseClick(WidgetOf(f), Qt::LeftButton, {}, QPoint(780, 23));
     EXPECT_EQ(appClosing, 1);
     EXPECT_TRUE(f->Visible());
     // A click beside it is not a click on it.
     appClosing = 0;
-    QTest::mouseClick(f->Widget(), Qt::LeftButton, {}, QPoint(770, 23));
+    QTest::mouseClick(WidgetOf(f), Qt::LeftButton, {}, QPoint(770, 23));
     EXPECT_EQ(appClosing, 0);
 }
 

@@ -1,6 +1,7 @@
 // The placeable-metafile reader and player: size, playback pixels, the
 // boat resource, and damaged files.
-#include "platform/qt/Metafile.h"
+#include "platform/Metafile.h"
+#include "platform/qt/Graphics.h"
 #include "core/SysUtils.h"
 #include "core/WmfReader.h"
 #include "support/WmfBuilder.h"
@@ -29,7 +30,8 @@ QImage Render(const TGraphic& g, QSize imageSize, const QRect& dest, QColor back
     QImage img(imageSize, QImage::Format_ARGB32);
     img.fill(background);
     QPainter p(&img);
-    g.Draw(p, dest);
+    platform::Surface surface(p);
+    g.Draw(surface, ToTRect(dest));
     return img;
 }
 
@@ -113,7 +115,8 @@ TEST(Metafile, PlaybackMapsWindowAndHonoursObjectsPensAndFillModes)
     {
         QPainter p(&scaled);
         p.scale(2, 2);
-        g->Draw(p, QRect(5, 5, 60, 30));
+        platform::Surface surface(p);
+        g->Draw(surface, TRect(5, 5, 65, 35));
     }
     EXPECT_EQ(scaled, img);
 }

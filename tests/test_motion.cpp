@@ -28,8 +28,8 @@ protected:
         Slide(f->trbRychlost, speed);
         Click(f->btnStart);
     }
-    const QImage& Strip() const { return dynamic_cast<TBitmap*>(f->imgPaint->Picture()->Graphic())->Image(); }
-    const QImage& Panel(TImage* i) const { return dynamic_cast<TBitmap*>(i->Picture()->Graphic())->Image(); }
+    const QImage& Strip() const { return ImageOf(*dynamic_cast<TBitmap*>(f->imgPaint->Picture()->Graphic())); }
+    const QImage& Panel(TImage* i) const { return ImageOf(*dynamic_cast<TBitmap*>(i->Picture()->Graphic())); }
 
     enum State { Idle, Running, Paused };
     void ExpectState(State s)
@@ -56,7 +56,8 @@ QImage ExpectedArrow(TPoint from, TPoint to, std::span<const TPoint> head, TColo
 {
     QImage image(800, 49, QImage::Format_RGB32);
     image.fill(windowColour);
-    TCanvas c(&image);
+    TCanvas c;
+    SetImage(c, &image);
     c.Pen.Color = colour;
     c.Pen.Width = 2;
     c.MoveTo(from.x, from.y);
@@ -156,7 +157,8 @@ TEST_F(Motion, ArrowHeadsPointAlongTheirArrow)
             corners.emplace_back(to.x + o.x, to.y + o.y);
         QImage image(800, 49, QImage::Format_RGB32);
         image.fill(windowColour);
-        TCanvas canvas(&image);
+        TCanvas canvas;
+        SetImage(canvas, &image);
         canvas.Pen.Color = clRed;
         f->DrawArrow(&canvas, from, to);
         const QImage expected = ExpectedArrow(from, to, corners, clRed);
@@ -168,7 +170,8 @@ TEST_F(Motion, ArrowHeadsPointAlongTheirArrow)
     }
     // No length, no head, and the pen and brush stay as they were.
     QImage image(20, 20, QImage::Format_RGB32);
-    TCanvas canvas(&image);
+    TCanvas canvas;
+    SetImage(canvas, &image);
     canvas.Brush.Color = clGreen;
     f->DrawArrow(&canvas, TPoint(5, 5), TPoint(5, 5));
     EXPECT_EQ(canvas.Brush.Color, clGreen);
@@ -298,7 +301,7 @@ TEST_F(Motion, RepaintingOnlyWhatChangedLeavesNothingStale)
     };
     const QImage incremental = shown();
     ASSERT_EQ(incremental.size(), QSize(800, 600));
-    f->Widget()->repaint();
+    WidgetOf(f)->repaint();
     Pump();
     EXPECT_EQ(incremental, shown());
 }
@@ -318,7 +321,7 @@ TEST_F(Motion, RunControlFollowsItsStateTable)
     Click(f->btnPauza);
     ExpectState(Paused);
     // The sliders and Start do not answer while a run is on.
-    QTest::keyClick(f->trbV->Widget(), Qt::Key_Right);
+    QTest::keyClick(WidgetOf(f->trbV), Qt::Key_Right);
     Click(f->btnStart);
     EXPECT_EQ(f->vStart, 3.0);
     ExpectState(Paused);
@@ -403,10 +406,10 @@ TEST_F(Motion, RandomUseKeepsTheStateTableAndTheClock)
             Click(f->btnReset);
         } else if (what < 14) {
             TTrackBar* t = (what % 2) ? f->trbV : f->trbA;
-            QTest::keyClick(t->Widget(), (what % 3) ? Qt::Key_Right : Qt::Key_PageDown);
+            QTest::keyClick(WidgetOf(t), (what % 3) ? Qt::Key_Right : Qt::Key_PageDown);
             if (!wasIdle) { EXPECT_EQ(f->vStart, v0Before); EXPECT_EQ(f->accel, aBefore); }
         } else if (what < 16) {
-            QTest::keyClick(f->trbRychlost->Widget(), (what % 2) ? Qt::Key_Right : Qt::Key_Left);
+            QTest::keyClick(WidgetOf(f->trbRychlost), (what % 2) ? Qt::Key_Right : Qt::Key_Left);
         } else if (f->tmrMain->Enabled()) {
             Tick();
             shadow = static_cast<double>(static_cast<long double>(f->dt) + static_cast<double>(shadow));

@@ -1,6 +1,6 @@
 // Pictures decoded when the program is built: the same pixels as decoding
 // them at run time, and damaged pixel resources refused.
-#include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -63,7 +63,7 @@ TEST_F(Repaint, TheScreenMatchesAFullRepaintThroughWholeRuns)
             if (step % r.every != 0 && Running())
                 continue;
             const QImage incremental = Shown();
-            f->Widget()->repaint();
+            WidgetOf(f)->repaint();
             ASSERT_EQ(incremental, Shown()) << "step " << step;
         }
         EXPECT_FALSE(Running()) << "the run did not end";
@@ -75,7 +75,7 @@ TEST_F(Repaint, AStepPaintsOnlyWhenItChangesPixels)
     // At the slowest speed the boat and the traces move a few hundredths of
     // a pixel a step: most steps change nothing on screen.
     PaintCounter counter;
-    f->Widget()->installEventFilter(&counter);
+    WidgetOf(f)->installEventFilter(&counter);
     Start(20, 0, 0);
     QApplication::processEvents();
     QImage before = Shown();
@@ -95,7 +95,7 @@ TEST_F(Repaint, AStepPaintsOnlyWhenItChangesPixels)
     }
     // Most steps: the case this test is about did occur.
     EXPECT_GT(unchanged, 150);
-    f->Widget()->removeEventFilter(&counter);
+    WidgetOf(f)->removeEventFilter(&counter);
 }
 
 // A bitmap whose canvas changes are collected at each flush.
@@ -103,7 +103,7 @@ struct ReportingBitmap {
     ReportingBitmap(int width, int height)
     {
         bitmap.SetSize(width, height);
-        bitmap.OnChange = [this](const QRect& r) { reported.push_back(r); };
+        bitmap.OnChange = [this](const TRect& r) { reported.push_back(ToQRect(r)); };
     }
     ReportingBitmap(const ReportingBitmap&) = delete;
     ReportingBitmap& operator=(const ReportingBitmap&) = delete;
@@ -130,7 +130,7 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     EXPECT_TRUE(r.Flush().empty());
 
     // A line: reported once, and the report holds every changed pixel.
-    const QImage before = bitmap.Image().copy();
+    const QImage before = ImageOf(bitmap).copy();
     c->Pen.Color = clRed;
     c->Pen.Width = 2;
     c->MoveTo(10, 20);
@@ -139,7 +139,7 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     ASSERT_EQ(line.size(), 1u);
     for (int y = 0; y < 50; y++)
         for (int x = 0; x < 100; x++)
-            if (bitmap.Image().pixel(x, y) != before.pixel(x, y)) {
+            if (ImageOf(bitmap).pixel(x, y) != before.pixel(x, y)) {
                 ASSERT_TRUE(line[0].contains(x, y)) << x << "," << y;
             }
 
@@ -153,7 +153,7 @@ TEST(CanvasChanges, ReportOnlyPixelsThatChanged)
     const std::vector<QRect> cleared = r.Flush();
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(cleared[0].contains(line[0]));
-    EXPECT_EQ(bitmap.Image(), before);
+    EXPECT_EQ(ImageOf(bitmap), before);
 }
 
 TEST(CanvasChanges, EachPassReportsExactlyTheBoxOfItsDifferences)
@@ -173,20 +173,20 @@ TEST(CanvasChanges, EachPassReportsExactlyTheBoxOfItsDifferences)
     int exact = 0;
     for (int pass = 0; pass < 300; pass++) {
         SCOPED_TRACE(testing::Message() << "pass " << pass);
-        const QImage before = bitmap.Image().copy();
+        const QImage before = ImageOf(bitmap).copy();
         QRect touched;
         const int fills = 1 + next(5);
         for (int i = 0; i < fills; i++) {
             const int x = next(215) - 10, y = next(115) - 10, w = 1 + next(12), h = 1 + next(12);
             c->Brush.Color = colours[next(3)];
             c->FillRect(TRect(x, y, x + w, y + h));
-            touched |= QRect(x, y, w, h) & bitmap.Image().rect();
+            touched |= QRect(x, y, w, h) & ImageOf(bitmap).rect();
         }
         const std::vector<QRect> reported = r.Flush();
         QRect differences;
         for (int y = 0; y < 100; y++)
             for (int x = 0; x < 200; x++)
-                if (bitmap.Image().pixel(x, y) != before.pixel(x, y))
+                if (ImageOf(bitmap).pixel(x, y) != before.pixel(x, y))
                     differences |= QRect(x, y, 1, 1);
         if (differences.isEmpty() && reported.empty())
             continue;
@@ -217,7 +217,8 @@ TEST(CanvasChanges, BitmapShapesMatchQtsDrawingAnywhere)
         bitmap.SetSize(100, 50);
         QImage plain(100, 50, QImage::Format_RGB32);
         plain.fill(Qt::white);
-        TCanvas reference(&plain);
+        TCanvas reference;
+        SetImage(reference, &plain);
         for (TCanvas* c : {bitmap.Canvas(), &reference}) {
             for (const Shape& l : lines) {
                 c->Pen.Color = clRed;
@@ -239,7 +240,7 @@ TEST(CanvasChanges, BitmapShapesMatchQtsDrawingAnywhere)
             }
         }
         FlushCanvasChanges();
-        EXPECT_EQ(bitmap.Image(), plain);
+        EXPECT_EQ(ImageOf(bitmap), plain);
     }
 }
 

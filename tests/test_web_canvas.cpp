@@ -2,7 +2,7 @@
 // against QPainter: the strip's arrows and the graphs' axes and traces, drawn
 // through the canvas as the program draws them, set the pixels that the
 // desktop sets with Qt and its pens.
-#include "platform/Graphics.h"
+#include "platform/web/Graphics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -82,7 +82,7 @@ std::string Difference(const QImage& qt, const TBitmap& web)
     for (int y = 0; y < qt.height(); ++y)
         for (int x = 0; x < qt.width(); ++x) {
             const QRgb expected = qt.pixel(x, y);
-            const std::uint32_t got = web.Image().Row(y)[x];
+            const std::uint32_t got = PixelsOf(web).Row(y)[x];
             if (expected != got && ++count <= 6)
                 out << " (" << x << "," << y << ") Qt " << std::hex << expected << " web " << got << std::dec;
         }

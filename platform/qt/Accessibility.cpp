@@ -4,6 +4,7 @@
 // (what is told and how often), Announcements (messages said at once),
 // HeldDescriptions (description changes told once the focus has moved).
 #include "platform/Accessibility.h"
+#include "platform/qt/Controls.h"
 
 #include "platform/qt/AccessibleControls.h"
 #include "platform/qt/AccessibleEvents.h"
@@ -32,19 +33,19 @@ void AnnounceText(TControl* control)
 
 void Announce(TWinControl* window, const String& message)
 {
-    if (window && window->Widget())
-        accessibility::Say(window->Widget()->window(), accessibility::Q(message));
+    if (window && WidgetOf(window))
+        accessibility::Say(WidgetOf(window)->window(), accessibility::Q(message));
 }
 
 void AnnounceNewCaption(TWinControl* button, const String& rest)
 {
-    if (!button || !button->Widget())
+    if (!button || !WidgetOf(button))
         return;
     // Qt 6.8's button tells of its text's change, which Orca says of the
     // focused one with its role; 6.4's tells nothing, and Orca 43 says
     // nothing of it.
     constexpr bool toldByQt = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
-    const bool said = toldByQt && button->Widget()->hasFocus();
+    const bool said = toldByQt && WidgetOf(button)->hasFocus();
     Announce(button, said ? rest : button->Caption() + ", " + rest);
 }
 

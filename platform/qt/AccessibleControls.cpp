@@ -1,6 +1,7 @@
 // The accessible interfaces of the layer's controls: the windowless
 // controls', the windows' (which list them) and the sliders'.
 #include "platform/qt/AccessibleControls.h"
+#include "platform/qt/Controls.h"
 
 #include "platform/Forms.h"
 
@@ -146,7 +147,7 @@ void GraphicAccessible::doAction(const QString& action)
 QWidget* GraphicAccessible::Host() const
 {
     TWinControl* parent = control_->Parent();
-    return parent ? parent->Widget() : nullptr;
+    return parent ? WidgetOf(parent) : nullptr;
 }
 
 namespace {
@@ -191,7 +192,7 @@ namespace {
 QAccessibleInterface* InterfaceOf(TControl* control)
 {
     if (auto* windowed = dynamic_cast<TWinControl*>(control))
-        return windowed->Widget() ? QAccessible::queryAccessibleInterface(windowed->Widget()) : nullptr;
+        return WidgetOf(windowed) ? QAccessible::queryAccessibleInterface(WidgetOf(windowed)) : nullptr;
     return InterfaceFor(static_cast<TGraphicControl*>(control));
 }
 
@@ -271,7 +272,7 @@ private:
             return exposed;
         for (TControl* child : control->Controls()) {
             auto* windowed = dynamic_cast<TWinControl*>(child);
-            if (AccessibleRoleOf(child) != arNone && (!windowed || windowed->Widget()))
+            if (AccessibleRoleOf(child) != arNone && (!windowed || WidgetOf(windowed)))
                 exposed.push_back(child);
         }
         return exposed;

@@ -3,6 +3,7 @@
 // left out where its words are said, a focused slider's description change
 // held back. Every event Qt sends passes the filter here first.
 #include "platform/qt/AccessibleEvents.h"
+#include "platform/qt/Controls.h"
 
 #include "platform/qt/AccessibleControls.h"
 #include "platform/qt/Announcements.h"
@@ -76,7 +77,7 @@ namespace {
 bool SaysItsValue(QObject* object)
 {
     TWinControl* control = ControlOf(object);
-    return control && SaysValueInWords(control) && control->Widget() && control->Widget()->hasFocus();
+    return control && SaysValueInWords(control) && WidgetOf(control) && WidgetOf(control)->hasFocus();
 }
 
 // Sees every accessibility event before Qt's bridge does.
@@ -97,9 +98,9 @@ public:
     void ValueChanged(TControl* control) override
     {
         auto* windowed = dynamic_cast<TWinControl*>(control);
-        if (!windowed || !windowed->Widget())
+        if (!windowed || !WidgetOf(windowed))
             return;
-        QWidget* widget = windowed->Widget();
+        QWidget* widget = WidgetOf(windowed);
         // Where the words are the value text, Qt's own value event tells
         // of the change; where they are the description, its change must be
         // told too.

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/qt/Forms.h"
 #include "platform/qt/Application.h"
 
 #include "platform/qt/Native.h"
@@ -204,7 +205,7 @@ void TApplication::SetTitle(const String& title)
         QApplication::setApplicationDisplayName(QString::fromStdString(title));
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* form = dynamic_cast<TForm*>(Components(i)))
-            form->Widget()->setWindowTitle(QString::fromStdString(title));
+            WidgetOf(form)->setWindowTitle(QString::fromStdString(title));
 }
 
 void TApplication::FormCreated(TForm* form)
@@ -233,14 +234,14 @@ void WatchWindowsAppear(TApplication& app, QObject* parent)
         bool missing = false;
         for (int i = 0; i < app.ComponentCount(); ++i) {
             auto* form = dynamic_cast<TForm*>(app.Components(i));
-            if (form && form->Visible() && !form->OnScreen()) {
-                form->ShowAgain();
+            if (form && form->Visible() && !OnScreen(*form)) {
+                ShowAgain(*form);
                 missing = true;
             }
         }
         const bool started = platform::ProgramHasBeenActive();
         if (!missing && !started && app.MainForm() && app.MainForm()->Visible())
-            app.MainForm()->Widget()->activateWindow(); // its activation brings the rest
+            WidgetOf(app.MainForm())->activateWindow(); // its activation brings the rest
         if ((!missing && started) || elapsed >= kGiveUpMs) {
             timer->deleteLater();
             return;

@@ -1,6 +1,6 @@
 // TCanvas: the system's pen-position drawing over QPainter, and the shape
 // stamps that let a bitmap set a recurring shape's pixels without Qt.
-#include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 
 #include <QPainter>
 #include <QPen>
@@ -85,7 +85,7 @@ template <class F> const ShapeStamp& StampOf(const StampKey& key, QRect reach, F
 
 } // namespace
 
-bool TBitmap::Stamp(const ShapeStamp& stamp, QPoint at, QRgb pixel)
+bool TBitmap::Native::Stamp(const ShapeStamp& stamp, QPoint at, QRgb pixel)
 {
     if (image_.format() != QImage::Format_RGB32)
         return false;
@@ -108,34 +108,38 @@ bool TBitmap::Stamp(const ShapeStamp& stamp, QPoint at, QRgb pixel)
 
 // ---- TCanvas ---------------------------------------------------------------
 
-template <class F> void TCanvas::Paint(const QRect& changed, F&& draw)
+TCanvas::TCanvas(TBitmap* target) : target_(target), native_(std::make_unique<Native>()) {}
+TCanvas::TCanvas() : native_(std::make_unique<Native>()) {}
+TCanvas::~TCanvas() = default;
+
+namespace {
+
+// Draws on what the canvas draws on; a bitmap is told of the area changed.
+template <class F> void Paint(TCanvas& canvas, const QRect& changed, F&& draw)
 {
-    if (painter_) {
-        draw(*painter_);
-        if (OnChange)
-            OnChange(changed);
+    TCanvas::Native& native = canvas.NativePart();
+    if (native.painter) {
+        draw(*native.painter);
         return;
     }
-    if (image_) {
-        if (!image_->isNull()) {
-            QPainter painter(image_);
+    if (native.image) {
+        if (!native.image->isNull()) {
+            QPainter painter(native.image);
             draw(painter);
-            if (OnChange)
-                OnChange(changed);
         }
         return;
     }
-    if (!target_ || target_->image_.isNull())
+    TBitmap* target = canvas.Target();
+    if (!target || target->NativePart().image_.isNull())
         return;
-    const QRect area = changed & target_->image_.rect();
+    TBitmap::Native& bitmap = target->NativePart();
+    const QRect area = changed & bitmap.image_.rect();
     if (area.isEmpty())
         return;
-    target_->BeforeChange(area);
-    draw(target_->Painter());
-    target_->AfterChange(area);
+    bitmap.BeforeChange(area);
+    draw(bitmap.Painter());
+    bitmap.AfterChange(area);
 }
-
-namespace {
 
 QPen MakePen(const TPen& pen)
 {
@@ -164,12 +168,12 @@ void TCanvas::LineTo(int x, int y)
             p.setPen(qpen);
             p.drawLine(o.x(), o.y(), o.x() + dx, o.y() + dy);
         });
-        if (target_->Stamp(stamp, QPoint(from.x, from.y), ToQColor(Pen.Color).rgb()))
+        if (target_->NativePart().Stamp(stamp, QPoint(from.x, from.y), ToQColor(Pen.Color).rgb()))
             return;
     }
     const QRect changed = QRect(QPoint(std::min(from.x, x), std::min(from.y, y)), QPoint(std::max(from.x, x), std::max(from.y, y)))
                               .adjusted(-margin, -margin, margin, margin);
-    Paint(changed, [&](QPainter& p) {
+    Paint(*this, changed, [&](QPainter& p) {
         p.setPen(MakePen(Pen));
         p.drawLine(from.x, from.y, x, y);
     });
@@ -180,11 +184,11 @@ void TCanvas::FillRect(const TRect& rect)
     const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
     if (r.isEmpty())
         return;
-    if (!painter_ && target_) {
-        target_->Fill(r, ToQColor(Brush.Color));
+    if (!native_->painter && target_) {
+        target_->NativePart().Fill(r, ToQColor(Brush.Color));
         return;
     }
-    Paint(r, [&](QPainter& p) { p.fillRect(r, ToQColor(Brush.Color)); });
+    Paint(*this, r, [&](QPainter& p) { p.fillRect(r, ToQColor(Brush.Color)); });
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points)
@@ -211,7 +215,7 @@ void TCanvas::Polygon(std::span<const TPoint> points)
                 p.setBrush(Qt::white);
                 p.drawPolygon(poly, Qt::OddEvenFill);
             });
-            if (target_->Stamp(stamp, QPoint(points[0].x, points[0].y), ToQColor(Brush.Color).rgb()))
+            if (target_->NativePart().Stamp(stamp, QPoint(points[0].x, points[0].y), ToQColor(Brush.Color).rgb()))
                 return;
         }
     }
@@ -219,7 +223,7 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     for (size_t i = 0; i < points.size(); ++i)
         poly.setPoint(static_cast<int>(i), points[i].x, points[i].y);
     const int margin = Pen.Width + 1;
-    Paint(poly.boundingRect().adjusted(-margin, -margin, margin, margin), [&](QPainter& p) {
+    Paint(*this, poly.boundingRect().adjusted(-margin, -margin, margin, margin), [&](QPainter& p) {
         p.setPen(MakePen(Pen));
         p.setBrush(ToQColor(Brush.Color));
         p.drawPolygon(poly, Qt::OddEvenFill);
@@ -231,11 +235,12 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic)
     if (!graphic || graphic->Empty())
         return;
     const QRect dest(x, y, graphic->Width(), graphic->Height());
-    Paint(dest, [&](QPainter& p) {
+    Paint(*this, dest, [&](QPainter& p) {
         // A graphic may leave its own state on the painter, which the
         // canvas keeps open for the operations that follow.
         p.save();
-        graphic->Draw(p, dest);
+        platform::Surface surface(p);
+        graphic->Draw(surface, TRect(x, y, x + graphic->Width(), y + graphic->Height()));
         p.restore();
     });
 }

@@ -1,37 +1,45 @@
+// The desktop's slider: a QSlider, whose moves by the user come back as
+// the slider's new position.
 #include "platform/ComCtrls.h"
 
 #include "platform/qt/HostWidget.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
+
+namespace {
+
+QSlider* SliderOf(const TTrackBar* trackBar)
+{
+    return static_cast<QSlider*>(WidgetOf(trackBar));
+}
+
+} // namespace
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner)
 {
     auto* slider = new Bridged<QSlider>(this);
     slider->setOrientation(Qt::Horizontal);
-    slider->setRange(0, 10);
     slider->setTickPosition(QSlider::TicksBelow);
-    slider->setTickInterval(1);
-    slider->setPageStep(2);
-    slider->setSingleStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(slider, &QSlider::valueChanged, slider, [this] {
-        DoNotify(OnChange, this);
-        AccessibleValueChanged();
-    });
+    QObject::connect(slider, &QSlider::valueChanged, slider, [this](int value) { SetPosition(value); });
     left_ = 0; top_ = 0; width_ = 150; height_ = 45;
-    AttachWidget(slider);
+    AttachWidget(*this, slider);
+    ShowRange();
 }
 
-QSlider* TTrackBar::slider() const { return static_cast<QSlider*>(widget_.data()); }
-int TTrackBar::Min() const { return slider()->minimum(); }
-int TTrackBar::Max() const { return slider()->maximum(); }
-int TTrackBar::Position() const { return slider()->value(); }
-int TTrackBar::Frequency() const { return slider()->tickInterval(); }
-int TTrackBar::PageSize() const { return slider()->pageStep(); }
-int TTrackBar::LineSize() const { return slider()->singleStep(); }
-void TTrackBar::SetMin(int v) { slider()->setMinimum(v); }
-void TTrackBar::SetMax(int v) { slider()->setMaximum(v); }
-void TTrackBar::SetPosition(int v) { slider()->setValue(v); }
-void TTrackBar::SetFrequency(int v) { slider()->setTickInterval(v); }
-void TTrackBar::SetPageSize(int v) { slider()->setPageStep(v); }
-void TTrackBar::SetLineSize(int v) { slider()->setSingleStep(v); }
+void TTrackBar::ShowRange()
+{
+    QSlider* slider = SliderOf(this);
+    const QSignalBlocker quiet(slider);
+    slider->setRange(min_, max_);
+    slider->setValue(position_);
+    slider->setTickInterval(frequency_);
+    slider->setPageStep(pageSize_);
+    slider->setSingleStep(lineSize_);
+}
+
+bool TTrackBar::HandleEvent(platform::NativeEvent& event)
+{
+    return TWinControl::HandleEvent(event);
+}

@@ -1,118 +1,84 @@
-#include "platform/Controls.h"
+// The desktop's part of every control: a windowed control's widget shows
+// its bounds, visibility, enabled state and font; a windowless one has
+// nothing of its own and is painted by its parent.
+#include "platform/qt/Controls.h"
 
-#include <algorithm>
+#include "platform/qt/Native.h"
 
-// ---- TControl --------------------------------------------------------------
+#include <QPalette>
 
-// The desktop keeps nothing of its own in a control: a windowed control
-// holds its widget itself.
-struct TControl::Native {};
-
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
+TControl::Native* TControl::MakeNative(TControl&)
 {
-    font_.OnChange = [this] {
-        parentFont_ = false;
-        FontChanged();
-    };
+    return new Native;
 }
 
-TControl::~TControl()
+namespace {
+
+// A windowed child fills its background with its parent's colour before
+// it paints, so the partly transparent pixels of a styled slider or button
+// never build up over what was drawn there before.
+void FillBackgroundFromParent(TControl& control)
 {
-    font_.OnChange = nullptr;
-    if (AccessibilityObserver* observer = Observer())
-        observer->ControlDestroyed(this);
+    QWidget* widget = WidgetOf(&control);
+    if (!widget || !control.Parent())
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(control.Parent()->Color()));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void TControl::ShowParent()
+{
+    QWidget* widget = native_->widget.data();
+    if (!widget)
+        return;
+    widget->setParent(parent_ ? WidgetOf(parent_) : nullptr);
+    widget->setGeometry(left_, top_, width_, height_);
     if (parent_) {
-        if (parent_->pressed_ == this)
-            parent_->pressed_ = nullptr;
-        auto& list = parent_->controls_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        if (Visible() && dynamic_cast<TGraphicControl*>(this))
-            parent_->InvalidateRect(BoundsRect());
+        FillBackgroundFromParent(*this);
+        widget->setVisible(visible_);
     }
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void TControl::ShowBounds()
 {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
+    QWidget* widget = native_->widget.data();
+    if (!widget)
         return;
-    const TRect old = BoundsRect();
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    BoundsChanged(old);
-}
-
-void TControl::SetParent(TWinControl* parent)
-{
-    if (parent == parent_)
-        return;
-    if (parent_) {
-        if (dynamic_cast<TGraphicControl*>(this) && visible_)
-            parent_->InvalidateRect(BoundsRect());
-        auto& list = parent_->controls_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-    parent_ = parent;
-    if (parent_) {
-        parent_->controls_.push_back(this);
-        ParentFontChanged();
-        ParentColorChanged();
+    // A window's place is its frame's; a child's is its own.
+    if (widget->isWindow()) {
+        widget->move(left_, top_);
+        widget->resize(width_, height_);
+    } else {
+        widget->setGeometry(left_, top_, width_, height_);
     }
 }
 
-void TControl::ParentFontChanged()
+void TControl::ShowVisible()
 {
-    if (!parent_ || !parentFont_)
-        return;
-    auto keep = std::move(font_.OnChange);
-    font_.Assign(*parent_->Font());
-    font_.OnChange = std::move(keep);
-    FontChanged();
+    // A window (a form) is shown by the form itself.
+    if (QWidget* widget = native_->widget.data(); widget && parent_)
+        widget->setVisible(visible_);
 }
 
-void TControl::ParentColorChanged()
+void TControl::ShowEnabled()
 {
-    if (!parent_ || !parentColor_)
-        return;
-    color_ = parent_->Color();
-    ColorChanged();
+    if (QWidget* widget = native_->widget.data())
+        widget->setEnabled(enabled_);
 }
 
-void TControl::SetColor(TColor color)
+void TControl::ShowFont()
 {
-    parentColor_ = false;
-    if (color == color_)
-        return;
-    color_ = color;
-    ColorChanged();
+    if (QWidget* widget = native_->widget.data())
+        widget->setFont(ToQFont(font_));
 }
 
-void TControl::VisibleChanged() {}
-void TControl::EnabledChanged() {}
-void TControl::TextChanged() { Invalidate(); }
-void TControl::FontChanged() { Invalidate(); }
-void TControl::ColorChanged() { Invalidate(); }
+void TControl::ShowParentColor()
+{
+    FillBackgroundFromParent(*this);
+}
+
 void TControl::Loaded() { TComponent::Loaded(); }
-
-// ---- TGraphicControl -------------------------------------------------------
-
-void TGraphicControl::Invalidate()
-{
-    if (Parent() && Visible())
-        Parent()->InvalidateRect(BoundsRect());
-}
-
-void TGraphicControl::BoundsChanged(const TRect& old)
-{
-    if (Parent() && Visible()) {
-        Parent()->InvalidateRect(old);
-        Parent()->InvalidateRect(BoundsRect());
-    }
-}
-
-void TGraphicControl::VisibleChanged()
-{
-    if (Parent())
-        Parent()->InvalidateRect(BoundsRect());
-}

@@ -1,106 +1,45 @@
-// The control tree: TControl, the windowless TGraphicControl painted by its
-// parent, and the windowed TWinControl, which wraps one QWidget. Qt has no
-// windowless widgets; a parent paints its windowless children itself, in
-// creation order and under its windowed ones, as the program expects.
-// Included by platform/Controls.h, after what every backend shares.
+// The desktop's part of the control tree (platform/Controls.h): a windowed
+// control wraps one QWidget, made by the control's class and handed over
+// with AttachWidget. Qt has no windowless widgets; a parent paints its
+// windowless children itself, in creation order and under its windowed
+// ones. For the layer's own Qt code and the tests that look into it.
 #pragma once
 
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
-#include "core/Types.h"
-#include "platform/Font.h"
-#include "platform/Windows.h"
+#include "platform/Controls.h"
+#include "platform/qt/Graphics.h"
 
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
 
-class TControl;
-class TWinControl;
-
-// A control without a window: it paints itself on its parent's surface, in
-// creation order, under every windowed child of that parent.
-class TGraphicControl : public TControl {
-public:
-    using TControl::TControl;
-    void Invalidate() override;
-    // Paints at (0, 0) of the control; the parent has translated and clipped.
-    virtual void Paint(QPainter& painter) = 0;
-
-protected:
-    void BoundsChanged(const TRect& old) override;
-    void VisibleChanged() override;
+// A control's widget: only windowed controls have one.
+struct TControl::Native {
+    QPointer<QWidget> widget;
 };
 
-class TWinControl : public TControl {
+// A Qt event as it reaches a windowed control; `base` runs the widget's own
+// processing, which the control may leave out.
+class platform::NativeEvent {
 public:
-    explicit TWinControl(TComponent* AOwner);
-    ~TWinControl() override;
-
-    QWidget* Widget() const { return widget_; }
-    HWND Handle() const { return widget_; }
-    // The live control whose window this is, or null.
-    static TWinControl* FromHandle(HWND handle);
-    void Invalidate() override;
-    void InvalidateRect(const QRect& rect);
-    void InvalidateRect(const TRect& rect) { InvalidateRect(ToQRect(rect)); }
-    void SetParent(TWinControl* parent) override;
-
-    int TabOrder() const;
-    void SetTabOrder(int order);
-    bool TabStop = true;
-    bool Focused() const;
-    virtual void SetFocus();
-    // Lets go of the keyboard focus without handing it on: disabling a
-    // focused control hands it to the next one, which a screen reader
-    // would announce on the way to where the focus is going next.
-    void DropFocus();
-
-    // The controls whose parent this is, in creation order.
-    const std::vector<TControl*>& Controls() const { return controls_; }
-    // The topmost visible windowless child at a point of this control.
-    TGraphicControl* GraphicControlAt(const QPoint& pos) const;
-
-    // Every event of the wrapped widget comes here first; `base` runs the
-    // widget's own processing.
-    virtual bool WidgetEvent(QEvent* event, const std::function<bool()>& base);
-    // Set by TrackMouseEvent, cleared when its one leave notification is sent.
-    bool trackLeave = false;
-
-    void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
-
-protected:
-    // Subclasses make their widget in their constructor and hand it over.
-    void AttachWidget(QWidget* widget);
-    void BoundsChanged(const TRect& old) override;
-    void VisibleChanged() override;
-    void EnabledChanged() override;
-    void FontChanged() override;
-    void ColorChanged() override;
-    // Paints the windowless children inside `region` (client coordinates),
-    // only there: a step that changes a few small areas repaints only them.
-    void PaintControls(QPainter& painter, const QRegion& region);
-    // Shared by the windows that host windowless children: paint, clicks and cursor.
-    bool HostEvent(QEvent* event, const std::function<bool()>& base);
-    void ApplyTabOrder();
-    // A windowed child fills its background with its parent's colour before
-    // it paints, so the partly transparent pixels of a styled slider or
-    // button never build up over what was drawn there before.
-    void FillBackgroundFromParent();
-
-    QPointer<QWidget> widget_;
-
-private:
-    friend class TControl;
-    std::vector<TControl*> controls_;
-    std::vector<TWinControl*> tabList_;
-    TGraphicControl* pressed_ = nullptr;
+    NativeEvent(QEvent* event, const std::function<bool()>& base) : event(event), base(base) {}
+    QEvent* const event;
+    const std::function<bool()>& base;
 };
+
+// The control's widget, or null (a windowless control, or one whose widget is gone).
+inline QWidget* WidgetOf(const TControl* control) { return control->NativePart()->widget.data(); }
+// The control's widget class made it in its constructor and hands it over.
+void AttachWidget(TWinControl& control, QWidget* widget);
+inline void InvalidateRect(TWinControl& control, const QRect& rect) { control.InvalidateRect(ToTRect(rect)); }
+// The topmost visible windowless child at a point of the control.
+TGraphicControl* GraphicControlAt(const TWinControl& control, const QPoint& pos);
+// Paints the windowless children inside `region` (client coordinates),
+// only there: a step that changes a few small areas repaints only them.
+void PaintControls(const TWinControl& control, QPainter& painter, const QRegion& region);
+// Shared by the windows that host windowless children: clicks and cursor.
+bool HostEvent(TWinControl& control, platform::NativeEvent& event);
 
 // The part of a wrapped widget that hands its events to its control. The
 // control clears it before its widget is deleted, so no event that the
@@ -116,7 +55,10 @@ public:
 protected:
     bool Forward(QEvent* event, const std::function<bool()>& base)
     {
-        return control_ ? control_->WidgetEvent(event, base) : base();
+        if (!control_)
+            return base();
+        platform::NativeEvent e(event, base);
+        return control_->HandleEvent(e);
     }
 
 private:

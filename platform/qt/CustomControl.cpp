@@ -1,5 +1,7 @@
 #include "platform/CustomControl.h"
 
+#include "platform/qt/Controls.h"
+
 #include "platform/qt/HostWidget.h"
 
 #include <QCoreApplication>
@@ -25,28 +27,27 @@ WPARAM KeyState(const QMouseEvent* me)
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
 {
-    AttachWidget(CreateHostWidget(this));
-    widget_->setFocusPolicy(Qt::NoFocus);
-    widget_->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QWidget* widget = CreateHostWidget(this);
+    AttachWidget(*this, widget);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TCustomControl::WndProc(TMessage& message)
+void TCustomControl::Invalidate()
 {
-    // The default window procedure: painting is the only message with work
-    // of its own here; Qt's processing of the event follows afterwards.
-    if (message.Msg == WM_PAINT)
-        Paint();
+    TWinControl::Invalidate();
 }
 
-bool TCustomControl::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+bool TCustomControl::HandleEvent(platform::NativeEvent& e)
 {
+    QEvent* event = e.event;
     switch (event->type()) {
     case QEvent::Paint: {
-        QPainter painter(widget_);
-        canvas_.SetPainter(&painter);
+        QPainter painter(WidgetOf(this));
+        SetPainter(canvas_, &painter);
         Deliver(WM_PAINT, 0, 0);
-        canvas_.SetPainter(nullptr);
-        PaintControls(painter, static_cast<QPaintEvent*>(event)->region());
+        SetPainter(canvas_, nullptr);
+        PaintControls(*this, painter, static_cast<QPaintEvent*>(event)->region());
         return true;
     }
     case QEvent::MouseMove: {
@@ -83,7 +84,7 @@ bool TCustomControl::WidgetEvent(QEvent* event, const std::function<bool()>& bas
     default:
         break;
     }
-    return HostEvent(event, base);
+    return HostEvent(*this, e);
 }
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track)
@@ -96,7 +97,7 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* track)
     if (!(track->dwFlags & TME_LEAVE))
         return true;
     control->trackLeave = true;
-    QWidget* w = control->Widget();
+    QWidget* w = WidgetOf(control);
     if (!w->rect().contains(w->mapFromGlobal(QCursor::pos())) && !w->underMouse())
         QCoreApplication::postEvent(w, new QEvent(QEvent::Leave));
     return true;

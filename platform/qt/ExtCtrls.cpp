@@ -1,45 +1,32 @@
+// The desktop's part of pictures, shapes and the timer: the parent paints
+// pictures and shapes; the timer's timeout is a precise single-shot QTimer.
 #include "platform/ExtCtrls.h"
 
-#include <QPainter>
+#include "platform/qt/Controls.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTimer>
 
 // ---- TImage ----------------------------------------------------------------
 
-TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
+void TImage::CanvasChanged(const TRect& changed)
 {
-    SetBounds(0, 0, 105, 105);
-    picture_.OnChange = [this] { PictureChanged(); };
+    if (Parent() && Visible())
+        InvalidateRect(*Parent(), ToQRect(changed).translated(left_, top_) & ToQRect(BoundsRect()));
 }
 
-TCanvas* TImage::Canvas()
-{
-    TBitmap* bitmap = picture_.Bitmap(width_, height_);
-    if (!bitmap->OnChange) {
-        bitmap->OnChange = [this](const QRect& changed) {
-            if (Parent() && Visible())
-                Parent()->InvalidateRect(changed.translated(left_, top_) & ToQRect(BoundsRect()));
-        };
-    }
-    return bitmap->Canvas();
-}
+void TImage::Invalidate() { TGraphicControl::Invalidate(); }
 
-void TImage::Paint(QPainter& painter)
-{
-    if (const TGraphic* g = picture_.Graphic())
-        g->Draw(painter, QRect(0, 0, g->Width(), g->Height()));
-}
+void TImage::BoundsChanged(const TRect& old) { TGraphicControl::BoundsChanged(old); }
 
 // ---- TShape ----------------------------------------------------------------
 
-TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner)
-{
-    SetBounds(0, 0, 65, 65);
-}
+void TShape::Invalidate() { TGraphicControl::Invalidate(); }
 
-void TShape::Paint(QPainter& painter)
+void TShape::Paint(platform::Surface& surface)
 {
+    QPainter& painter = surface.painter;
     if (BrushStyle == bsSolid)
         painter.fillRect(QRect(0, 0, width_, height_), ToQColor(Brush.Color));
     // The outline lies on the rectangle's edge pixels, inside it. Filled as
@@ -59,52 +46,37 @@ void TShape::Paint(QPainter& painter)
 
 // ---- TTimer ----------------------------------------------------------------
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
+struct TTimer::Native {
+    QTimer timer;
+};
+
+TTimer::Native* TTimer::MakeNative(TTimer& owner)
 {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
-    SetEnabled(true);
+    auto* native = new Native;
+    native->timer.setSingleShot(true);
+    native->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&native->timer, &QTimer::timeout, &native->timer, [&owner] { owner.Tick(); });
+    return native;
 }
 
-double TTimer::EffectivePeriodMs() const
+void TTimer::NativeDeleter::operator()(Native* native) const
 {
-    return std::max<double>(interval_, TimerResolutionMs);
+    delete native;
 }
 
-void TTimer::SetEnabled(bool value)
+double TTimer::NowMs()
 {
-    enabled_ = value;
-    timer_.stop();
-    if (enabled_ && interval_ > 0) {
-        clock_.start();
-        nextDue_ = 0.0;
-        Schedule();
-    }
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-void TTimer::SetInterval(unsigned value)
-{
-    interval_ = value;
-    SetEnabled(enabled_);
-}
+void TTimer::StartTimeout(double ms) { native_->timer.start(static_cast<int>(ms)); }
 
-void TTimer::Schedule()
-{
-    // Ticks are due at whole multiples of the period from the start, never
-    // earlier; a late tick is not made up by a burst.
-    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-    nextDue_ = std::max(nextDue_ + EffectivePeriodMs(), now);
-    timer_.start(static_cast<int>(std::ceil(nextDue_ - now)));
-}
+void TTimer::StopTimeout() { native_->timer.stop(); }
 
-void TTimer::Tick()
-{
-    if (!enabled_)
-        return;
-    DoNotify(OnTimer, this);
-    // The step has drawn all it will: what it changed is repainted together.
-    FlushCanvasChanges();
-    if (enabled_ && !timer_.isActive())
-        Schedule();
-}
+// The desktop's tests follow the ticks through the event loop.
+void TTimer::TickDone() {}

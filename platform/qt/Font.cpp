@@ -2,6 +2,8 @@
 
 #include "platform/qt/Native.h"
 
+#include <QFontMetrics>
+
 
 // Built once per change: captions are measured and drawn on every step.
 struct TFont::Native {
@@ -40,3 +42,9 @@ String TFont::Family() const
 }
 
 const QFont& ToQFont(const TFont& font) { return TFont::Native::Of(font); }
+
+platform::TextExtent platform::MeasureText(const TFont& font, const String& text)
+{
+    const QFontMetrics metrics(ToQFont(font));
+    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}

@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "platform/qt/Forms.h"
 
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/ScreenScaling.h"
@@ -18,8 +18,15 @@
 #include <ctime>
 
 
+struct TForm::NativeForm {
+    // The X server paints the window's background (UseServerBackground).
+    bool serverBackground = false;
+    bool painted = false;
+    bool shownOnce = false;
+    QShortcut* closeKey = nullptr; // owned by the widget
+};
+
 namespace {
-FormHost* g_host = nullptr;
 
 // With KVARLET_REPORT_FIRST_PAINT set, each window's first paint is told on
 // stderr with the wall-clock time, for the start-up benchmark.
@@ -41,7 +48,8 @@ void ReportFirstPaint(const QWidget* widget)
 // full-screen window, and the task bar shows one entry.
 TForm* HostOf(const TForm* form)
 {
-    TForm* main = g_host ? g_host->MainForm() : nullptr;
+    FormHost* host = TheFormHost();
+    TForm* main = host ? host->MainForm() : nullptr;
     return main && main != form && main->IsSurround() ? main : nullptr;
 }
 
@@ -56,229 +64,111 @@ QScreen* TargetScreen(QWidget* widget)
 
 } // namespace
 
-void SetFormHost(FormHost* host)
+TForm::NativeForm* TForm::MakeNativeForm(TForm& form)
 {
-    g_host = host;
-}
-
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
-{
-    visible_ = false;
-    color_ = clBtnFace;
-    left_ = 0; top_ = 0; width_ = 320; height_ = 240;
-    QWidget* w = CreateHostWidget(this);
+    QWidget* w = CreateHostWidget(&form);
     w->setAttribute(Qt::WA_OpaquePaintEvent);
     w->setFocusPolicy(Qt::NoFocus);
-    AttachWidget(w);
-    if (g_host)
-        w->setWindowTitle(QString::fromStdString(g_host->Title()));
+    AttachWidget(form, w);
+    if (FormHost* host = TheFormHost())
+        w->setWindowTitle(QString::fromStdString(host->Title()));
+    return new NativeForm;
 }
 
-TForm::~TForm()
+void TForm::NativeFormDeleter::operator()(NativeForm* native) const
 {
-    // Closing the window activates another; whatever looks for this form
-    // from there must not find it.
-    LeaveOwner();
-    if (g_host)
-        g_host->FormDestroyed(this);
-    // The controls go first, while the window they live in still exists.
-    DestroyComponents();
+    delete native;
 }
 
-void TForm::ReadForm(const String& resourceName, const FormBindings& bindings)
+void TForm::ShowBorderStyle()
 {
-    ReadFormResource(this, resourceName, bindings);
+    WidgetOf(this)->setWindowFlag(Qt::FramelessWindowHint, borderStyle_ == bsNone);
 }
 
-void TForm::AfterConstruction()
-{
-    DoNotify(OnCreate, this);
-}
+namespace {
+void PlaceOnScreen(TForm& form);
+} // namespace
 
-void TForm::SetBorderStyle(TFormBorderStyle style)
+void TForm::ShowWindowState()
 {
-    borderStyle_ = style;
-    widget_->setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
-}
-
-void TForm::SetWindowState(TWindowState state)
-{
-    windowState_ = state;
     if (visible_)
-        PlaceOnScreen();
+        PlaceOnScreen(*this);
 }
 
-void TForm::PlaceOnScreen()
+void TForm::Minimize()
 {
-    if (TForm* host = HostOf(this)) {
+    WidgetOf(this)->showMinimized();
+}
+
+namespace {
+
+void PlaceOnScreen(TForm& form)
+{
+    if (TForm* host = HostOf(&form)) {
         // Centred in the surround, which keeps it so as it grows to full
         // screen (PlaceHostedForms).
-        if (Position == poScreenCenter || windowState_ == wsMaximized)
-            SetBounds((host->widget_->width() - width_) / 2, (host->widget_->height() - height_) / 2, width_, height_);
+        if (form.Position == poScreenCenter || form.WindowState() == wsMaximized)
+            form.SetBounds((WidgetOf(host)->width() - form.Width()) / 2, (WidgetOf(host)->height() - form.Height()) / 2,
+                           form.Width(), form.Height());
         return;
     }
-    QScreen* screen = TargetScreen(widget_);
+    QWidget* widget = WidgetOf(&form);
+    QScreen* screen = TargetScreen(widget);
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    if (windowState_ == wsMaximized) {
+    if (form.WindowState() == wsMaximized) {
         // Without a window manager a maximise request does nothing, so the
         // window is given the screen's geometry as well; with one, the
         // geometry names the monitor the window goes full screen on.
-        widget_->setGeometry(area);
+        widget->setGeometry(area);
         // A borderless maximised form is a surround: only full screen
         // covers the panels too, which a maximised window leaves visible.
-        widget_->setWindowState(IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
-    } else if (!shownOnce_ && Position == poScreenCenter) {
-        const int left = area.left() + (area.width() - width_) / 2;
-        const int top = area.top() + (area.height() - height_) / 2;
-        SetBounds(left, top, width_, height_);
+        widget->setWindowState(form.IsSurround() ? Qt::WindowFullScreen : Qt::WindowMaximized);
+    } else if (!form.NativeFormPart().shownOnce && form.Position == poScreenCenter) {
+        const int left = area.left() + (area.width() - form.Width()) / 2;
+        const int top = area.top() + (area.height() - form.Height()) / 2;
+        form.SetBounds(left, top, form.Width(), form.Height());
     }
 }
 
-void TForm::PlaceHostedForms()
+void PlaceHostedForms(TForm& host)
 {
-    for (TControl* control : Controls())
+    for (TControl* control : host.Controls())
         if (auto* form = dynamic_cast<TForm*>(control); form && form->Visible())
-            form->PlaceOnScreen();
+            PlaceOnScreen(*form);
 }
 
 // The X server fills the window with the form's colour before Qt's first
 // paint, so a full-screen window never flashes another colour.
-void TForm::UseServerBackground()
+void UseServerBackground(TForm& form)
 {
-    if (widget_->isWindow())
-        serverBackground_ = x11::SetWindowBackground(widget_, ToQColor(color_));
+    if (WidgetOf(&form)->isWindow())
+        form.NativeFormPart().serverBackground = x11::SetWindowBackground(WidgetOf(&form), ToQColor(form.Color()));
 }
 
-void TForm::ColorChanged()
-{
-    if (serverBackground_)
-        UseServerBackground();
-    TWinControl::ColorChanged();
-}
-
-void TForm::VisibleChanged()
-{
-    if (visible_) {
-        if (TForm* host = HostOf(this); host && Parent() != host)
-            SetParent(host);
-        PlaceOnScreen();
-        shownOnce_ = true;
-        UseServerBackground();
-        if (widget_->isWindow() && !closeKey_) {
-            // Alt+F4 closes the window, as users of the program expect,
-            // also where the window manager binds no such key (tiling ones).
-            closeKey_ = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), widget_);
-            QObject::connect(closeKey_, &QShortcut::activated, widget_, [this] { FrontForm()->Close(); });
-        }
-        widget_->show();
-    } else {
-        widget_->hide();
-    }
-}
-
-void TForm::BoundsChanged(const TRect&)
-{
-    widget_->move(left_, top_);
-    widget_->resize(width_, height_);
-}
-
-void TForm::TextChanged()
-{
-    // The window title carries the application's title, which is what a
-    // task bar shows; the caption itself is never shown by these borderless forms.
-}
-
-void TForm::Show()
-{
-    SetVisible(true);
-    BringToFront();
-    widget_->activateWindow();
-}
-
-bool TForm::OnScreen() const
-{
-    return widget_->isVisible() && x11::WindowViewable(widget_->window());
-}
-
-void TForm::ShowAgain()
-{
-    if (!visible_ || !widget_->isVisible() || !widget_->isWindow())
-        return;
-    // Withdrawing the window first makes the window manager take the new
-    // request as a fresh one, whatever it made of the first.
-    widget_->hide();
-    PlaceOnScreen();
-    widget_->show();
-    widget_->raise();
-}
-
-void TForm::Hide()
-{
-    SetVisible(false);
-}
-
-void TForm::Close()
-{
-    const bool mainForm = g_host && g_host->MainForm() == this;
-    TCloseAction action = mainForm ? caFree : caHide;
-    if (OnClose)
-        InvokeHandler([&] { OnClose(this, action); });
-    switch (action) {
-    case caHide: Hide(); break;
-    case caMinimize: widget_->showMinimized(); break;
-    case caFree:
-        if (mainForm)
-            g_host->Terminate();
-        else
-            Hide();
-        break;
-    case caNone: break;
-    }
-}
-
-void TForm::BringToFront()
-{
-    widget_->raise();
-}
-
-TForm* TForm::FrontForm()
+// The visible form hosted in this one that is in front, else this one.
+TForm* FrontForm(TForm& form)
 {
     // Children are listed bottom to top, as Qt stacks them.
-    const QObjectList& children = widget_->children();
+    const QObjectList& children = WidgetOf(&form)->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* child = qobject_cast<QWidget*>(*it);
-        if (auto* form = child && child->isVisible() ? dynamic_cast<TForm*>(TWinControl::FromHandle(child)) : nullptr)
-            return form;
+        if (auto* hosted = child && child->isVisible() ? dynamic_cast<TForm*>(TWinControl::FromHandle(child)) : nullptr)
+            return hosted;
     }
-    return this;
+    return &form;
 }
 
-bool TForm::Active() const
-{
-    return widget_->isActiveWindow();
-}
-
-void TForm::SetFocus()
-{
-    if (!visible_ || !enabled_ || !widget_->isVisible())
-        throw Exception("Cannot focus a disabled or invisible window");
-    widget_->raise();
-    widget_->activateWindow();
-    if (!widget_->focusWidget())
-        FocusFirstControl();
-}
-
-void TForm::FocusFirstControl()
+void FocusFirstControl(TForm& form)
 {
     std::vector<TWinControl*> order;
-    for (TControl* c : Controls())
+    for (TControl* c : form.Controls())
         if (auto* w = dynamic_cast<TWinControl*>(c))
             order.push_back(w);
     std::stable_sort(order.begin(), order.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (TWinControl* w : order) {
-        QWidget* qw = w->Widget();
+        QWidget* qw = WidgetOf(w);
         if (w->TabStop && qw->isVisible() && qw->isEnabled() && (qw->focusPolicy() & Qt::TabFocus)) {
             qw->setFocus(Qt::TabFocusReason);
             return;
@@ -286,12 +176,93 @@ void TForm::FocusFirstControl()
     }
 }
 
-bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+} // namespace
+
+void TForm::ColorChanged()
 {
+    if (form_->serverBackground)
+        UseServerBackground(*this);
+    TWinControl::ColorChanged();
+}
+
+void TForm::VisibleChanged()
+{
+    QWidget* widget = WidgetOf(this);
+    if (visible_) {
+        if (TForm* host = HostOf(this); host && Parent() != host)
+            SetParent(host);
+        PlaceOnScreen(*this);
+        form_->shownOnce = true;
+        UseServerBackground(*this);
+        if (widget->isWindow() && !form_->closeKey) {
+            // Alt+F4 closes the window, as users of the program expect,
+            // also where the window manager binds no such key (tiling ones).
+            form_->closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), widget);
+            QObject::connect(form_->closeKey, &QShortcut::activated, widget, [this] { FrontForm(*this)->Close(); });
+        }
+        widget->show();
+    } else {
+        widget->hide();
+    }
+}
+
+// The window's geometry follows the bounds (TControl::ShowBounds).
+void TForm::BoundsChanged(const TRect&) {}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+    WidgetOf(this)->activateWindow();
+}
+
+bool OnScreen(const TForm& form)
+{
+    QWidget* widget = WidgetOf(&form);
+    return widget->isVisible() && x11::WindowViewable(widget->window());
+}
+
+void ShowAgain(TForm& form)
+{
+    QWidget* widget = WidgetOf(&form);
+    if (!form.Visible() || !widget->isVisible() || !widget->isWindow())
+        return;
+    // Withdrawing the window first makes the window manager take the new
+    // request as a fresh one, whatever it made of the first.
+    widget->hide();
+    PlaceOnScreen(form);
+    widget->show();
+    widget->raise();
+}
+
+void TForm::BringToFront()
+{
+    WidgetOf(this)->raise();
+}
+
+bool TForm::Active() const
+{
+    return WidgetOf(this)->isActiveWindow();
+}
+
+void TForm::SetFocus()
+{
+    QWidget* widget = WidgetOf(this);
+    if (!visible_ || !enabled_ || !widget->isVisible())
+        throw Exception("Cannot focus a disabled or invisible window");
+    widget->raise();
+    widget->activateWindow();
+    if (!widget->focusWidget())
+        FocusFirstControl(*this);
+}
+
+bool TForm::HandleEvent(platform::NativeEvent& e)
+{
+    QEvent* event = e.event;
     switch (event->type()) {
     case QEvent::Paint: {
         const QRegion& region = static_cast<QPaintEvent*>(event)->region();
-        QPainter painter(widget_);
+        QPainter painter(WidgetOf(this));
         // Without memory for its back buffer Qt cannot draw the window at
         // all, and it would stand black or empty, closed to every click.
         if (!painter.isActive())
@@ -300,10 +271,10 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         const QColor background = ToQColor(color_);
         for (const QRect& r : region)
             painter.fillRect(r, background);
-        PaintControls(painter, region);
-        if (!painted_) {
-            painted_ = true;
-            ReportFirstPaint(widget_);
+        PaintControls(*this, painter, region);
+        if (!form_->painted) {
+            form_->painted = true;
+            ReportFirstPaint(WidgetOf(this));
         }
         return true;
     }
@@ -311,73 +282,33 @@ bool TForm::WidgetEvent(QEvent* event, const std::function<bool()>& base)
         // The window manager's close (or Alt+F4) goes through the closing
         // of the form the user sees in front: a hosted one, where there is.
         event->ignore();
-        FrontForm()->Close();
+        FrontForm(*this)->Close();
         return true;
     case QEvent::Resize:
-        if (widget_->isWindow())
-            PlaceHostedForms();
+        if (WidgetOf(this)->isWindow())
+            PlaceHostedForms(*this);
         break;
     case QEvent::WindowActivate: {
-        const bool result = base();
-        if (!widget_->focusWidget())
-            FocusFirstControl();
+        const bool result = e.base();
+        if (!WidgetOf(this)->focusWidget())
+            FocusFirstControl(*this);
         DoNotify(OnActivate, this);
         return result;
     }
     case QEvent::MouseButtonPress:
         // A click activates the window, as it would under any window
         // manager; without one nothing else would.
-        if (!widget_->isActiveWindow())
-            widget_->activateWindow();
+        if (!WidgetOf(this)->isActiveWindow())
+            WidgetOf(this)->activateWindow();
         break;
     case QEvent::Move:
-        if (!widget_->isMaximized()) {
-            left_ = widget_->x();
-            top_ = widget_->y();
+        if (!WidgetOf(this)->isMaximized()) {
+            left_ = WidgetOf(this)->x();
+            top_ = WidgetOf(this)->y();
         }
         break;
     default:
         break;
     }
-    return HostEvent(event, base);
-}
-
-void TForm::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    using namespace platform;
-    const String& n = p.name;
-    if (n == "BorderStyle") {
-        const String v = IdentValue(p, ctx);
-        if (v == "bsNone") SetBorderStyle(bsNone);
-        else if (v == "bsSingle") SetBorderStyle(bsSingle);
-        else if (v == "bsSizeable") SetBorderStyle(bsSizeable);
-        else if (v == "bsDialog") SetBorderStyle(bsDialog);
-        else ctx.Fail(p.line, "unknown border style '" + v + "'");
-    } else if (n == "ClientWidth") SetClientWidth(IntValue(p, ctx));
-    else if (n == "ClientHeight") SetClientHeight(IntValue(p, ctx));
-    else if (n == "WindowState") {
-        const String v = IdentValue(p, ctx);
-        if (v == "wsMaximized") SetWindowState(wsMaximized);
-        else if (v == "wsNormal") SetWindowState(wsNormal);
-        else ctx.Fail(p.line, "unsupported window state '" + v + "'");
-    } else if (n == "Position") {
-        const String v = IdentValue(p, ctx);
-        if (v == "poScreenCenter") Position = poScreenCenter;
-        else if (v == "poDesigned") Position = poDesigned;
-        else ctx.Fail(p.line, "unsupported position '" + v + "'");
-    } else if (n == "OldCreateOrder") {
-        if (BoolValue(p, ctx)) ctx.Fail(p.line, "the old creation order is not supported");
-    } else if (n == "Scaled") {
-        if (BoolValue(p, ctx)) ctx.Fail(p.line, "scaled forms are not supported");
-    } else if (n == "PrintScale") {
-        IdentValue(p, ctx);
-    } else if (n == "PixelsPerInch" || n == "TextHeight") {
-        IntValue(p, ctx); // design-time figures; the layout is used as stored
-    } else if (n == "DoubleBuffered") DoubleBuffered = BoolValue(p, ctx);
-    else if (n == "OnCreate") OnCreate = ctx.NotifyHandler(p);
-    else if (n == "OnActivate") OnActivate = ctx.NotifyHandler(p);
-    else if (n == "OnClose") OnClose = ctx.CloseHandler(p);
-    else if (n == "Visible") {
-        if (BoolValue(p, ctx)) ctx.Fail(p.line, "forms are shown by the program, not by their description");
-    } else TWinControl::SetProperty(p, ctx);
+    return HostEvent(*this, e);
 }

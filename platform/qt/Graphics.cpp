@@ -1,4 +1,4 @@
-#include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 #include "platform/PixelHash.h"
 
 #include <QAbstractEventDispatcher>
@@ -93,9 +93,9 @@ void DrawImage(QPainter& painter, const QRect& dest, const QImage& image, Pixels
 namespace {
 
 // The bitmaps with changes not yet reported. Only the GUI thread draws.
-std::vector<TBitmap*>& PendingBitmaps()
+std::vector<TBitmap::Native*>& PendingBitmaps()
 {
-    static std::vector<TBitmap*> pending;
+    static std::vector<TBitmap::Native*> pending;
     return pending;
 }
 
@@ -158,17 +158,17 @@ void CopyPixels(const QImage& from, QPoint fromAt, QImage& to, QPoint toAt, cons
 void FlushCanvasChanges()
 {
     // A bitmap's report can draw again (and so come back on the list).
-    std::vector<TBitmap*> bitmaps;
+    std::vector<TBitmap::Native*> bitmaps;
     bitmaps.swap(PendingBitmaps());
-    for (TBitmap* bitmap : bitmaps)
+    for (TBitmap::Native* bitmap : bitmaps)
         bitmap->Flush();
 }
 
-TBitmap::TBitmap() = default;
+TBitmap::TBitmap() : native_(std::make_unique<Native>(*this)) {}
 
-TBitmap::TBitmap(QImage image) : image_(std::move(image)) {}
+TBitmap::~TBitmap() = default;
 
-TBitmap::~TBitmap()
+TBitmap::Native::~Native()
 {
     auto& pending = PendingBitmaps();
     pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
@@ -176,42 +176,53 @@ TBitmap::~TBitmap()
     painter_.reset();
 }
 
-std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> bytes)
+std::unique_ptr<TBitmap> BitmapFromImage(QImage image)
 {
-    return std::make_unique<TBitmap>(DecodeImage(bytes, "BMP", "bitmap"));
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->NativePart().image_ = std::move(image);
+    return bitmap;
 }
 
-void TBitmap::Draw(QPainter& painter, const QRect& dest) const
+std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> bytes)
 {
-    EndPainting();
-    DrawImage(painter, dest, image_, canvas_ ? Pixels::Drawn : Pixels::Picture);
+    return BitmapFromImage(DecodeImage(bytes, "BMP", "bitmap"));
+}
+
+int TBitmap::Width() const { return native_->image_.width(); }
+int TBitmap::Height() const { return native_->image_.height(); }
+
+void TBitmap::Draw(platform::Surface& surface, const TRect& dest) const
+{
+    native_->EndPainting();
+    DrawImage(surface.painter, ToQRect(dest), native_->image_, HasCanvas() ? Pixels::Drawn : Pixels::Picture);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const
 {
-    EndPainting();
-    return std::make_unique<TBitmap>(image_);
+    native_->EndPainting();
+    return BitmapFromImage(native_->image_);
 }
 
-const QImage& TBitmap::Image() const
+const QImage& ImageOf(const TBitmap& bitmap)
 {
     // A copy taken while a painter is open would see its later drawing.
-    EndPainting();
-    return image_;
+    bitmap.NativePart().EndPainting();
+    return bitmap.NativePart().image_;
 }
 
 void TBitmap::SetSize(int width, int height)
 {
-    painter_.reset();
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    image_.fill(Qt::white);
+    Native& n = *native_;
+    n.painter_.reset();
+    n.image_ = QImage(width, height, QImage::Format_RGB32);
+    n.image_.fill(Qt::white);
     canvas_.reset();
     // Whoever shows the bitmap repaints it whole after a new size.
-    pending_ = QRect();
-    comparing_ = false;
-    before_ = QImage();
-    uniform_ = image_.isNull() ? std::nullopt : std::optional<QRgb>(image_.pixel(0, 0));
-    drawn_ = QRect();
+    n.pending_ = QRect();
+    n.comparing_ = false;
+    n.before_ = QImage();
+    n.uniform_ = n.image_.isNull() ? std::nullopt : std::optional<QRgb>(n.image_.pixel(0, 0));
+    n.drawn_ = QRect();
 }
 
 TCanvas* TBitmap::Canvas()
@@ -221,19 +232,19 @@ TCanvas* TBitmap::Canvas()
     return canvas_.get();
 }
 
-QPainter& TBitmap::Painter()
+QPainter& TBitmap::Native::Painter()
 {
     if (!painter_)
         painter_ = std::make_unique<QPainter>(&image_);
     return *painter_;
 }
 
-void TBitmap::EndPainting() const
+void TBitmap::Native::EndPainting() const
 {
     painter_.reset();
 }
 
-void TBitmap::BeforeChange(const QRect& area)
+void TBitmap::Native::BeforeChange(const QRect& area)
 {
     const QRect grown = pending_ | area;
     if (pending_.isEmpty()) {
@@ -270,12 +281,12 @@ void TBitmap::BeforeChange(const QRect& area)
     pending_ = grown;
 }
 
-void TBitmap::AfterChange(const QRect& area)
+void TBitmap::Native::AfterChange(const QRect& area)
 {
     drawn_ |= area;
 }
 
-QRect TBitmap::Fill(const QRect& area, const QColor& colour)
+QRect TBitmap::Native::Fill(const QRect& area, const QColor& colour)
 {
     const QRect whole = image_.rect();
     const QRect r = area & whole;
@@ -306,7 +317,7 @@ QRect TBitmap::Fill(const QRect& area, const QColor& colour)
     return r;
 }
 
-void TBitmap::SetPixels(const QRect& area, QRgb pixel)
+void TBitmap::Native::SetPixels(const QRect& area, QRgb pixel)
 {
     // Stored as a painter's fill of an opaque colour stores it.
     EndPainting();
@@ -314,7 +325,7 @@ void TBitmap::SetPixels(const QRect& area, QRgb pixel)
         std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + area.left(), area.width(), pixel);
 }
 
-void TBitmap::Flush()
+void TBitmap::Native::Flush()
 {
     EndPainting();
     QRect changed = pending_;
@@ -327,8 +338,8 @@ void TBitmap::Flush()
     // A step's small area is kept for the next; a large one is let go.
     if (before_.sizeInBytes() > 64 * 1024)
         before_ = QImage();
-    if (!changed.isEmpty() && OnChange)
-        OnChange(changed);
+    if (!changed.isEmpty() && owner.OnChange)
+        owner.OnChange(ToTRect(changed));
 }
 
 // ---- Pictures decoded at build time -----------------------------------------
@@ -370,35 +381,37 @@ QImage PredecodedImage(const QString& path)
 
 // ---- TJPEGImage ------------------------------------------------------------
 
-std::unique_ptr<TJPEGImage> TJPEGImage::FromImage(QImage image)
+TJPEGImage::TJPEGImage() : native_(std::make_unique<Native>()) {}
+TJPEGImage::~TJPEGImage() = default;
+
+std::unique_ptr<TJPEGImage> JpegFromImage(QImage image)
 {
     auto jpeg = std::make_unique<TJPEGImage>();
-    jpeg->image_ = std::move(image);
+    jpeg->NativePart().image = std::move(image);
     return jpeg;
 }
 
 std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(std::span<const std::uint8_t> bytes)
 {
-    auto jpeg = std::make_unique<TJPEGImage>();
-    jpeg->image_ = DecodeImage(bytes, "JPEG", "JPEG");
-    return jpeg;
+    return JpegFromImage(DecodeImage(bytes, "JPEG", "JPEG"));
 }
 
-void TJPEGImage::Draw(QPainter& painter, const QRect& dest) const
+int TJPEGImage::Width() const { return native_->image.width(); }
+int TJPEGImage::Height() const { return native_->image.height(); }
+
+void TJPEGImage::Draw(platform::Surface& surface, const TRect& dest) const
 {
-    DrawImage(painter, dest, image_, Pixels::Picture);
+    DrawImage(surface.painter, ToQRect(dest), native_->image, Pixels::Picture);
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const
 {
-    auto copy = std::make_unique<TJPEGImage>();
-    copy->image_ = image_;
-    return copy;
+    return JpegFromImage(native_->image);
 }
 
 std::uint64_t platform::HashOf(const TBitmap& bitmap)
 {
-    const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage image = ImageOf(bitmap).convertToFormat(QImage::Format_RGB32);
     PixelHash hash;
     for (int y = 0; y < image.height(); ++y)
         hash.Add(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), image.width());

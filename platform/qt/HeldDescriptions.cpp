@@ -3,6 +3,7 @@
 // comes back to its control. Orca 43 fails on a description change of the
 // object it presents, so such a change waits for the focus to move.
 #include "platform/qt/HeldDescriptions.h"
+#include "platform/qt/Controls.h"
 
 #include "platform/Accessibility.h"
 #include "platform/qt/AccessibleControls.h"
@@ -72,9 +73,9 @@ namespace {
 class DescriptionOnReturn final : public QObject {
 public:
     DescriptionOnReturn(TWinControl* control, String description)
-        : QObject(control->Widget()), control_(control), description_(std::move(description))
+        : QObject(WidgetOf(control)), control_(control), description_(std::move(description))
     {
-        control->Widget()->installEventFilter(this);
+        WidgetOf(control)->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -139,7 +140,7 @@ void SetDescription(TControl* control, const String& description)
     control->AccessibleDescription = description;
     if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
         // Qt's own interfaces (the buttons') read the widget's description.
-        if (QWidget* widget = windowed->Widget())
+        if (QWidget* widget = WidgetOf(windowed))
             widget->setAccessibleDescription(Q(description));
         return;
     }
@@ -151,7 +152,7 @@ void SetDescriptionOnReturn(TWinControl* control, const String& description)
 {
     if (!control)
         return;
-    QWidget* widget = control->Widget();
+    QWidget* widget = WidgetOf(control);
     if (!widget || !widget->hasFocus()) {
         SetDescription(control, description);
         return;

@@ -1,9 +1,9 @@
 // The Qt widgets behind windowed controls. Every event goes to the control
-// first (TWinControl::WidgetEvent), which decides what Qt's own processing
+// first (TWinControl::HandleEvent), which decides what Qt's own processing
 // still does.
 #pragma once
 
-#include "platform/Controls.h"
+#include "platform/qt/Controls.h"
 
 #include <QEvent>
 

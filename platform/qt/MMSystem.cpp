@@ -2,6 +2,8 @@
 
 #include "platform/qt/Sound.h"
 
+#include "platform/SoundRequest.h"
+
 #include "core/RiffWave.h"
 #include "platform/qt/SoundModule.h"
 
@@ -104,8 +106,6 @@ platform::SoundOutput* currentOutput()
     return p.defaultOutput.get();
 }
 
-constexpr DWORD kOfferedFlags = SND_ASYNC | SND_MEMORY | SND_NODEFAULT | SND_NOWAIT | SND_PURGE;
-
 } // namespace
 
 BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
@@ -113,25 +113,12 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
     stopPlayback();
     if (pszSound == nullptr)
         return TRUE;
-    if ((fdwSound & ~kOfferedFlags) != 0 || (fdwSound & (SND_MEMORY | SND_ASYNC)) != (SND_MEMORY | SND_ASYNC)) {
-        qCDebug(lcSound) << "flags" << Qt::hex << fdwSound << "are not offered";
+    platform::SoundRequest request = platform::ReadSoundRequest(pszSound, fdwSound);
+    if (!request.wave) {
+        qCDebug(lcSound) << "not played:" << request.refusal;
         return FALSE;
     }
-    // No length comes with the image: its RIFF header gives the only one.
-    const auto* image = reinterpret_cast<const std::uint8_t*>(pszSound);
-    if (std::memcmp(image, "RIFF", 4) != 0) {
-        qCDebug(lcSound) << "not a RIFF image";
-        return FALSE;
-    }
-    const std::size_t riffSize = std::size_t(image[4]) | std::size_t(image[5]) << 8 | std::size_t(image[6]) << 16
-        | std::size_t(image[7]) << 24;
-    core::WaveImage wave;
-    try {
-        wave = core::ReadRiffWave({image, riffSize + 8});
-    } catch (const core::ParseError& e) {
-        qCDebug(lcSound) << "cannot play the image:" << e.what();
-        return FALSE;
-    }
+    const core::WaveImage& wave = *request.wave;
 
     platform::SoundOutput* output = currentOutput();
     if (output == nullptr)

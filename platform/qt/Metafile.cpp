@@ -1,4 +1,6 @@
-#include "platform/qt/Metafile.h"
+#include "platform/Metafile.h"
+
+#include "platform/qt/Graphics.h"
 
 #include "platform/MetafilePlay.h"
 
@@ -55,9 +57,7 @@ QPolygon ToPolygon(const TPoint* points, std::size_t n)
     return poly;
 }
 
-} // namespace
-
-struct TMetafile::Playback {
+struct Playback {
     wmf::Metafile drawing;
     std::vector<wmf::Window> windows; // distinct windows, in order of use
     std::vector<Item> items;
@@ -93,12 +93,27 @@ struct TMetafile::Playback {
     }
 };
 
-TMetafile::TMetafile(std::shared_ptr<const Playback> playback, int pixelsPerInch) : playback_(std::move(playback))
+} // namespace
+
+struct TMetafile::Native {
+    // Immutable after loading, so clones share it.
+    std::shared_ptr<const Playback> playback;
+    // The drawing rendered at the last size drawn (GUI thread only).
+    mutable QImage cache;
+};
+
+namespace {
+
+void Play(const Playback& playback, QPainter& painter, const QRect& dest);
+
+} // namespace
+
+TMetafile::TMetafile(std::unique_ptr<Native> native, int width, int height)
+    : native_(std::move(native)), width_(width), height_(height)
 {
-    const wmf::PixelSize size = playback_->drawing.SizeAtPpi(pixelsPerInch);
-    width_ = size.width;
-    height_ = size.height;
 }
+
+TMetafile::~TMetafile() = default;
 
 std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> bytes)
 {
@@ -107,22 +122,27 @@ std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> by
 
 std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> bytes, int pixelsPerInch)
 {
-    auto playback = std::make_shared<const Playback>(wmf::Read(bytes));
-    return std::unique_ptr<TMetafile>(new TMetafile(std::move(playback), pixelsPerInch));
+    auto native = std::make_unique<Native>();
+    native->playback = std::make_shared<const Playback>(wmf::Read(bytes));
+    const wmf::PixelSize size = native->playback->drawing.SizeAtPpi(pixelsPerInch);
+    return std::unique_ptr<TMetafile>(new TMetafile(std::move(native), size.width, size.height));
 }
 
 std::unique_ptr<TGraphic> TMetafile::Clone() const
 {
-    return std::unique_ptr<TMetafile>(new TMetafile(*this));
+    return std::unique_ptr<TMetafile>(new TMetafile(std::make_unique<Native>(*native_), width_, height_));
 }
 
 const wmf::Metafile& TMetafile::Drawing() const
 {
-    return playback_->drawing;
+    return native_->playback->drawing;
 }
 
-void TMetafile::Draw(QPainter& painter, const QRect& dest) const
+void TMetafile::Draw(platform::Surface& surface, const TRect& destRect) const
 {
+    QPainter& painter = surface.painter;
+    const QRect dest = ToQRect(destRect);
+    QImage& cache_ = native_->cache;
     if (dest.isEmpty())
         return;
     // At whole device pixels the drawing comes out the same at any
@@ -139,15 +159,17 @@ void TMetafile::Draw(QPainter& painter, const QRect& dest) const
             cache_.setDevicePixelRatio(scale);
             cache_.fill(Qt::transparent);
             QPainter p(&cache_);
-            Play(p, QRect(QPoint(0, 0), dest.size()));
+            Play(*native_->playback, p, QRect(QPoint(0, 0), dest.size()));
         }
         painter.drawImage(dest.topLeft(), cache_);
         return;
     }
-    Play(painter, dest);
+    Play(*native_->playback, painter, dest);
 }
 
-void TMetafile::Play(QPainter& painter, const QRect& dest) const
+namespace {
+
+void Play(const Playback& playback, QPainter& painter, const QRect& dest)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -163,8 +185,8 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
         double unit;
     };
     std::vector<Mapping> mappings;
-    mappings.reserve(playback_->windows.size());
-    for (const wmf::Window& w : playback_->windows) {
+    mappings.reserve(playback.windows.size());
+    for (const wmf::Window& w : playback.windows) {
         const auto m = platform::metafile::MapWindow(w, dest.x(), dest.y(), dest.width(), dest.height());
         const QTransform t(m.sx, 0, 0, m.sy, m.dx, m.dy);
         mappings.push_back({t * outer, std::abs(m.sx) * outerScale});
@@ -172,7 +194,7 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
     const double maxPenWidth = platform::metafile::MaxPenWidth(dest.width(), dest.height(), outerScale);
 
     std::size_t current = mappings.size();
-    for (const Item& it : playback_->items) {
+    for (const Item& it : playback.items) {
         if (it.window != current) {
             current = it.window;
             painter.setTransform(mappings[current].transform);
@@ -200,3 +222,5 @@ void TMetafile::Play(QPainter& painter, const QRect& dest) const
     }
     painter.restore();
 }
+
+} // namespace

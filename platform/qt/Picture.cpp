@@ -1,7 +1,8 @@
 #include "platform/Picture.h"
 
 #include "core/PictureFormat.h"
-#include "platform/qt/Metafile.h"
+#include "platform/Metafile.h"
+#include "platform/qt/Graphics.h"
 
 #include <QResource>
 
@@ -44,8 +45,8 @@ void TPicture::LoadFromResource(const String& name)
     // one the picture's own bytes tell.
     if (QImage pixels = PredecodedImage(path); !pixels.isNull()) {
         switch (DetectPictureFormat(picture)) {
-        case PictureFormat::Bitmap: SetGraphic(std::make_unique<TBitmap>(std::move(pixels))); return;
-        case PictureFormat::Jpeg: SetGraphic(TJPEGImage::FromImage(std::move(pixels))); return;
+        case PictureFormat::Bitmap: SetGraphic(BitmapFromImage(std::move(pixels))); return;
+        case PictureFormat::Jpeg: SetGraphic(JpegFromImage(std::move(pixels))); return;
         default: break;
         }
     }

@@ -3,7 +3,26 @@
 #include <QDir>
 #include <QResource>
 
+namespace {
+
+// isFile() is protected; a directory is no resource.
+class FileResource : public QResource {
+public:
+    using QResource::QResource;
+    using QResource::isFile;
+};
+
+} // namespace
+
 namespace platform {
+
+std::optional<std::uint32_t> ResourceSize(const std::string& path)
+{
+    const FileResource res(QString::fromStdString(":/" + path));
+    if (!res.isValid() || !res.isFile())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(res.uncompressedSize());
+}
 
 std::optional<std::string> ResourceText(const std::string& path)
 {

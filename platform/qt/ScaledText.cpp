@@ -1,6 +1,6 @@
 #include "platform/qt/ScaledText.h"
 
-#include "platform/Graphics.h"
+#include "platform/qt/Graphics.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,59 +1,24 @@
 #include "platform/StdCtrls.h"
 
-#include "platform/qt/Native.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/HostWidget.h"
+#include "platform/qt/Native.h"
 #include "platform/qt/ScaledText.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QKeyEvent>
 #include <QPushButton>
 
-namespace {
-
-} // namespace
-
 // ---- TLabel ----------------------------------------------------------------
 
-void TLabel::SetTransparent(bool value)
+void TLabel::ShowLabel()
 {
-    if (value == transparent_)
-        return;
-    transparent_ = value;
     Invalidate();
 }
 
-void TLabel::AdjustBounds()
+void TLabel::Paint(platform::Surface& surface)
 {
-    if (!autoSize_ || Loading())
-        return;
-    const QFontMetrics metrics(ToQFont(font_));
-    // An empty caption still measures one blank, as the system's text
-    // measuring of an empty label does.
-    const QString text = caption_.empty() ? QStringLiteral(" ") : QString::fromStdString(caption_);
-    SetBounds(left_, top_, metrics.horizontalAdvance(text), metrics.height());
-}
-
-void TLabel::TextChanged()
-{
-    AdjustBounds();
-    Invalidate();
-}
-
-void TLabel::FontChanged()
-{
-    AdjustBounds();
-    Invalidate();
-}
-
-void TLabel::Loaded()
-{
-    TGraphicControl::Loaded();
-    AdjustBounds();
-}
-
-void TLabel::Paint(QPainter& painter)
-{
+    QPainter& painter = surface.painter;
     const QRect r(0, 0, width_, height_);
     if (!transparent_)
         painter.fillRect(r, ToQColor(color_));
@@ -71,31 +36,36 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
     left_ = 0; top_ = 0; width_ = 75; height_ = 25;
-    AttachWidget(button);
+    AttachWidget(*this, button);
 }
 
-QPushButton* TButton::button() const
+namespace {
+
+QPushButton* ButtonOf(const TButton* button)
 {
-    return static_cast<QPushButton*>(widget_.data());
+    return static_cast<QPushButton*>(WidgetOf(button));
 }
 
-bool TButton::WidgetEvent(QEvent* event, const std::function<bool()>& base)
+} // namespace
+
+bool TButton::HandleEvent(platform::NativeEvent& e)
 {
+    QEvent* event = e.event;
     // A focused button is pressed with Enter as well as Space, as on the
     // desktop the design comes from. Qt presses it with Enter only as a
     // dialog's auto-default button, which would also change its look.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-            && !key->isAutoRepeat() && button()->isEnabled()) {
-            button()->click();
+            && !key->isAutoRepeat() && ButtonOf(this)->isEnabled()) {
+            ButtonOf(this)->click();
             return true;
         }
     }
-    return TWinControl::WidgetEvent(event, base);
+    return TWinControl::HandleEvent(e);
 }
 
 void TButton::TextChanged()
 {
-    button()->setText(QString::fromStdString(caption_));
+    ButtonOf(this)->setText(QString::fromStdString(caption_));
 }

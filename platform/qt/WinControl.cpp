@@ -1,16 +1,14 @@
-// TWinControl: the control that wraps one QWidget and hosts children,
-// windowed or not (declared with the control tree in Controls.h).
-#include "platform/Controls.h"
+// The desktop's part of a windowed control: the QWidget it wraps, its
+// handle, focus and tab order, and the painting and mouse of the
+// windowless children it hosts.
+#include "platform/qt/Controls.h"
 
 #include "platform/qt/Native.h"
-#include <QCoreApplication>
+
 #include <QCursor>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QPalette>
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -28,169 +26,90 @@ Qt::CursorShape ToQtCursor(TCursor cursor)
 
 } // namespace
 
+HWND TWinControl::Handle() const
+{
+    return WidgetOf(this);
+}
+
 TWinControl* TWinControl::FromHandle(HWND handle)
 {
     const auto it = LiveWidgets().find(static_cast<QWidget*>(handle));
     return it == LiveWidgets().end() ? nullptr : it->second;
 }
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
-
-TWinControl::~TWinControl()
+void AttachWidget(TWinControl& control, QWidget* widget)
 {
-    // Children still alive lose this parent before the widget goes, so Qt
-    // never deletes a widget that a component owns.
-    while (!controls_.empty())
-        controls_.back()->SetParent(nullptr);
-    if (Parent()) {
-        auto& tabs = Parent()->tabList_;
-        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
-    }
-    if (widget_) {
-        LiveWidgets().erase(widget_.data());
-        if (auto* bridge = dynamic_cast<ControlBridge*>(widget_.data()))
+    control.NativePart()->widget = widget;
+    LiveWidgets()[widget] = &control;
+    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+    widget->setFont(ToQFont(*control.Font()));
+}
+
+// The widget goes with the control's part (TWinControl's destructor).
+void TControl::NativeDeleter::operator()(Native* native) const
+{
+    if (QWidget* widget = native->widget.data()) {
+        LiveWidgets().erase(widget);
+        if (auto* bridge = dynamic_cast<ControlBridge*>(widget))
             bridge->Detach();
-        delete widget_.data();
+        delete widget;
     }
-}
-
-void TWinControl::AttachWidget(QWidget* widget)
-{
-    widget_ = widget;
-    LiveWidgets()[widget] = this;
-    widget->setGeometry(left_, top_, width_, height_);
-    widget->setFont(ToQFont(font_));
-}
-
-void TWinControl::SetParent(TWinControl* parent)
-{
-    if (parent == Parent())
-        return;
-    if (Parent()) {
-        auto& tabs = Parent()->tabList_;
-        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
-    }
-    TControl::SetParent(parent);
-    if (!widget_)
-        return;
-    widget_->setParent(parent ? parent->widget_.data() : nullptr);
-    widget_->setGeometry(left_, top_, width_, height_);
-    if (parent) {
-        parent->tabList_.push_back(this);
-        FillBackgroundFromParent();
-        widget_->setVisible(visible_);
-    }
-}
-
-void TWinControl::FillBackgroundFromParent()
-{
-    if (!widget_ || !Parent())
-        return;
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, ToQColor(Parent()->Color()));
-    widget_->setPalette(palette);
-    widget_->setAutoFillBackground(true);
+    delete native;
 }
 
 void TWinControl::Invalidate()
 {
-    if (widget_)
-        widget_->update();
+    if (QWidget* widget = WidgetOf(this))
+        widget->update();
 }
 
-void TWinControl::InvalidateRect(const QRect& rect)
+void TWinControl::InvalidateRect(const TRect& rect)
 {
-    if (widget_)
-        widget_->update(rect);
-}
-
-void TWinControl::BoundsChanged(const TRect&)
-{
-    if (widget_)
-        widget_->setGeometry(left_, top_, width_, height_);
-}
-
-void TWinControl::VisibleChanged()
-{
-    if (widget_ && Parent())
-        widget_->setVisible(visible_);
-}
-
-void TWinControl::EnabledChanged()
-{
-    if (widget_)
-        widget_->setEnabled(enabled_);
-}
-
-void TWinControl::FontChanged()
-{
-    if (widget_)
-        widget_->setFont(ToQFont(font_));
-    for (TControl* child : controls_)
-        child->ParentFontChanged();
-    Invalidate();
-}
-
-void TWinControl::ColorChanged()
-{
-    for (TControl* child : controls_) {
-        child->ParentColorChanged();
-        if (auto* windowed = dynamic_cast<TWinControl*>(child))
-            windowed->FillBackgroundFromParent();
-    }
-    Invalidate();
-}
-
-int TWinControl::TabOrder() const
-{
-    if (!Parent())
-        return -1;
-    const auto& tabs = Parent()->tabList_;
-    return static_cast<int>(std::find(tabs.begin(), tabs.end(), this) - tabs.begin());
-}
-
-void TWinControl::SetTabOrder(int order)
-{
-    if (!Parent() || order < 0)
-        return;
-    auto& tabs = Parent()->tabList_;
-    tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
-    tabs.insert(tabs.begin() + std::min<size_t>(static_cast<size_t>(order), tabs.size()), this);
-    Parent()->ApplyTabOrder();
+    if (QWidget* widget = WidgetOf(this))
+        widget->update(ToQRect(rect));
 }
 
 void TWinControl::ApplyTabOrder()
 {
     QWidget* previous = nullptr;
     for (TWinControl* c : tabList_) {
-        if (!c->widget_ || c->widget_->focusPolicy() == Qt::NoFocus)
+        QWidget* widget = WidgetOf(c);
+        if (!widget || widget->focusPolicy() == Qt::NoFocus)
             continue;
         if (previous)
-            QWidget::setTabOrder(previous, c->widget_);
-        previous = c->widget_;
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
     }
+}
+
+void TWinControl::ApplyTabStop()
+{
+    if (QWidget* widget = WidgetOf(this); widget && !TabStop)
+        widget->setFocusPolicy(Qt::ClickFocus);
 }
 
 bool TWinControl::Focused() const
 {
-    return widget_ && widget_->hasFocus();
+    QWidget* widget = WidgetOf(this);
+    return widget && widget->hasFocus();
 }
 
 void TWinControl::SetFocus()
 {
-    if (widget_)
-        widget_->setFocus(Qt::OtherFocusReason);
+    if (QWidget* widget = WidgetOf(this))
+        widget->setFocus(Qt::OtherFocusReason);
 }
 
 void TWinControl::DropFocus()
 {
-    if (widget_)
-        widget_->clearFocus();
+    if (QWidget* widget = WidgetOf(this))
+        widget->clearFocus();
 }
 
-TGraphicControl* TWinControl::GraphicControlAt(const QPoint& pos) const
+TGraphicControl* GraphicControlAt(const TWinControl& control, const QPoint& pos)
 {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    const auto& controls = control.Controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         auto* g = dynamic_cast<TGraphicControl*>(*it);
         if (g && g->Visible() && ToQRect(g->BoundsRect()).contains(pos))
             return g;
@@ -198,9 +117,9 @@ TGraphicControl* TWinControl::GraphicControlAt(const QPoint& pos) const
     return nullptr;
 }
 
-void TWinControl::PaintControls(QPainter& painter, const QRegion& region)
+void PaintControls(const TWinControl& control, QPainter& painter, const QRegion& region)
 {
-    for (TControl* c : controls_) {
+    for (TControl* c : control.Controls()) {
         auto* g = dynamic_cast<TGraphicControl*>(c);
         if (!g || !g->Visible())
             continue;
@@ -210,33 +129,35 @@ void TWinControl::PaintControls(QPainter& painter, const QRegion& region)
         painter.save();
         painter.setClipRegion(region & bounds);
         painter.translate(bounds.topLeft());
-        InvokeHandler([&] { g->Paint(painter); });
+        platform::Surface surface(painter);
+        InvokeHandler([&] { g->Paint(surface); });
         painter.restore();
     }
 }
 
-bool TWinControl::WidgetEvent(QEvent*, const std::function<bool()>& base)
+bool TWinControl::HandleEvent(platform::NativeEvent& event)
 {
-    return base();
+    return event.base();
 }
 
-bool TWinControl::HostEvent(QEvent* event, const std::function<bool()>& base)
+bool HostEvent(TWinControl& control, platform::NativeEvent& e)
 {
+    QEvent* event = e.event;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton) {
-            TGraphicControl* g = GraphicControlAt(me->position().toPoint());
-            pressed_ = (g && g->Enabled()) ? g : nullptr;
+            TGraphicControl* g = GraphicControlAt(control, me->position().toPoint());
+            control.SetPressedChild((g && g->Enabled()) ? g : nullptr);
         }
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton && pressed_) {
-            TGraphicControl* g = pressed_;
-            pressed_ = nullptr;
+        if (me->button() == Qt::LeftButton && control.PressedChild()) {
+            TGraphicControl* g = control.PressedChild();
+            control.SetPressedChild(nullptr);
             // A windowless control captures the mouse while pressed: the
             // click counts only if it is released over the same control.
             if (ToQRect(g->BoundsRect()).contains(me->position().toPoint()))
@@ -246,23 +167,15 @@ bool TWinControl::HostEvent(QEvent* event, const std::function<bool()>& base)
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
-        TGraphicControl* g = GraphicControlAt(me->position().toPoint());
-        const Qt::CursorShape shape = ToQtCursor(g ? g->Cursor : Cursor);
-        if (widget_ && widget_->cursor().shape() != shape)
-            widget_->setCursor(shape);
+        TGraphicControl* g = GraphicControlAt(control, me->position().toPoint());
+        const Qt::CursorShape shape = ToQtCursor(g ? g->Cursor : control.Cursor);
+        QWidget* widget = WidgetOf(&control);
+        if (widget && widget->cursor().shape() != shape)
+            widget->setCursor(shape);
         break;
     }
     default:
         break;
     }
-    return base();
-}
-
-void TWinControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "TabOrder") SetTabOrder(platform::IntValue(p, ctx));
-    else if (p.name == "TabStop") {
-        TabStop = platform::BoolValue(p, ctx);
-        if (widget_ && !TabStop) widget_->setFocusPolicy(Qt::ClickFocus);
-    } else TControl::SetProperty(p, ctx);
+    return e.base();
 }

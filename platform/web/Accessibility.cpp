@@ -1,6 +1,7 @@
 // What a screen reader hears of the page: the controls' names and values
 // as ARIA attributes, and messages through the page's live region.
 #include "platform/Accessibility.h"
+#include "platform/web/Controls.h"
 
 #include "platform/AccessibleWords.h"
 

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/web/Controls.h"
 #include "platform/web/Application.h"
 
 #include "platform/Accessibility.h"

@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "platform/web/Controls.h"
 
 #include <emscripten/emscripten.h>
 
@@ -40,82 +40,59 @@ constexpr int WindowedLayer = 10000;
 
 // ---- TControl --------------------------------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), native_(std::make_unique<Native>())
+TControl::Native* TControl::MakeNative(TControl&)
 {
-    font_.OnChange = [this] {
-        parentFont_ = false;
-        FontChanged();
-    };
+    return new Native;
 }
 
-TControl::~TControl()
+// The element goes with the control's part.
+void TControl::NativeDeleter::operator()(Native* native) const
 {
-    if (AccessibilityObserver* observer = Observer())
-        observer->ControlDestroyed(this);
-    if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        auto& tabs = parent_->tabList_;
-        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    if (native->element) {
+        liveControls().erase(native->element);
+        web::Destroy(native->element);
     }
-    if (native_->element) {
-        liveControls().erase(native_->element);
-        web::Destroy(native_->element);
-    }
+    delete native;
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void TControl::ShowParent()
 {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
+    if (!parent_ || native_->element || !parent_->native_->element)
         return;
-    const TRect old = BoundsRect();
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    native_->element = web::Create(ToKind(ElementKind()), parent_->native_->element);
+    const bool windowed = dynamic_cast<TWinControl*>(this) != nullptr;
+    web::SetLayer(native_->element, (windowed ? WindowedLayer : 0) + static_cast<int>(parent_->controls_.size()));
+    web::SetVisible(native_->element, visible_);
     ApplyBounds(*this);
-    BoundsChanged(old);
+    ApplyFont(*this);
+    web::SetEnabled(native_->element, enabled_);
+    liveControls()[native_->element] = this;
+    ElementCreated();
 }
 
-void TControl::VisibleChanged()
+void TControl::ShowBounds() { ApplyBounds(*this); }
+
+void TControl::ShowVisible()
 {
     if (native_->element)
         web::SetVisible(native_->element, visible_);
 }
 
-void TControl::EnabledChanged()
+void TControl::ShowEnabled()
 {
     if (native_->element)
         web::SetEnabled(native_->element, enabled_);
 }
 
-void TControl::SetParent(TWinControl* parent)
+void TControl::ShowFont() { ApplyFont(*this); }
+
+// Every control paints its own element's background.
+void TControl::ShowParentColor() {}
+
+void ForEachShownControl(const std::function<void(TControl*)>& visit)
 {
-    if (parent == parent_)
-        return;
-    if (parent_) {
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    parent_ = parent;
-    if (!parent_)
-        return;
-    parent_->controls_.push_back(this);
-    if (parentFont_)
-        font_.Assign(*parent_->Font()), parentFont_ = true;
-    if (parentColor_)
-        color_ = parent_->Color();
-    if (!native_->element && parent_->native_->element) {
-        native_->element = web::Create(ToKind(ElementKind()), parent_->native_->element);
-        const bool windowed = dynamic_cast<TWinControl*>(this) != nullptr;
-        web::SetLayer(native_->element, (windowed ? WindowedLayer : 0) + static_cast<int>(parent_->controls_.size()));
-        web::SetVisible(native_->element, visible_);
-        ApplyBounds(*this);
-        ApplyFont(*this);
-        web::SetEnabled(native_->element, enabled_);
-        liveControls()[native_->element] = this;
-        ElementCreated();
-    }
+    for (const auto& [element, control] : liveControls())
+        visit(control);
 }
 
 void ApplyFont(TControl& control)
@@ -123,38 +100,6 @@ void ApplyFont(TControl& control)
     const TFont& font = *control.Font();
     if (const web::Element e = ElementOf(&control))
         web::SetFont(e, font.Family(), font.PixelSize(), font.Style().Bold, font.Style().Italic, ToCss(font.Color()));
-}
-
-void TControl::TextChanged() {}
-void TControl::FontChanged() { ApplyFont(*this); }
-void TControl::ColorChanged() {}
-
-void TControl::SetColor(TColor color)
-{
-    parentColor_ = false;
-    if (color == color_)
-        return;
-    color_ = color;
-    ColorChanged();
-    if (auto* w = dynamic_cast<TWinControl*>(this))
-        for (TControl* c : w->controls_)
-            c->ParentColorChanged();
-}
-
-void TControl::ParentFontChanged()
-{
-    if (parentFont_ && parent_) {
-        font_.Assign(*parent_->Font());
-        parentFont_ = true;
-    }
-}
-
-void TControl::ParentColorChanged()
-{
-    if (parentColor_ && parent_ && color_ != parent_->Color()) {
-        color_ = parent_->Color();
-        ColorChanged();
-    }
 }
 
 void TControl::Loaded()
@@ -166,15 +111,7 @@ void TControl::Loaded()
 
 // ---- TWinControl -----------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
-
-TWinControl::~TWinControl()
-{
-    // The owned components go first, while this control still stands.
-    DestroyComponents();
-    for (TControl* c : std::vector<TControl*>(controls_))
-        c->parent_ = nullptr;
-}
+HWND TWinControl::Handle() const { return const_cast<TWinControl*>(this); }
 
 TWinControl* TWinControl::FromHandle(HWND handle)
 {
@@ -184,56 +121,25 @@ TWinControl* TWinControl::FromHandle(HWND handle)
     return nullptr;
 }
 
-void TWinControl::SetParent(TWinControl* parent)
-{
-    TControl::SetParent(parent);
-    if (parent && TabStop && std::find(parent->tabList_.begin(), parent->tabList_.end(), this) == parent->tabList_.end())
-        parent->tabList_.push_back(this);
-}
+// A windowed control's element shows what changes by itself; one that
+// paints itself (TCustomControl) repaints in its own Invalidate.
+void TWinControl::Invalidate() {}
 
-int TWinControl::TabOrder() const
-{
-    if (!Parent())
-        return -1;
-    const auto& list = Parent()->tabList_;
-    const auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
-void TWinControl::SetTabOrder(int order)
-{
-    tabOrder_ = order;
-    if (!Parent())
-        return;
-    auto& list = Parent()->tabList_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    order = std::clamp(order, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + order, this);
-}
-
-std::vector<TWinControl*> TWinControl::TabList() const
-{
-    std::vector<TWinControl*> result;
-    for (TWinControl* c : tabList_)
-        if (c->TabStop)
-            result.push_back(c);
-    return result;
-}
+// Windowless children are elements of their own, which the page repaints:
+// nothing of theirs is painted on their parent.
+void TWinControl::InvalidateRect(const TRect& /*rect*/) {}
 
 void TWinControl::ApplyTabOrder()
 {
-    // The keyboard follows the page's order: the windowed children go to
-    // the end of their parent in tab order.
-    for (TWinControl* c : tabList_)
+    // The keyboard follows the page's order: the windowed children that
+    // take the focus go to the end of their parent in tab order.
+    for (TWinControl* c : TabList())
         if (c->native_->element)
             web::AppendAgain(c->native_->element);
 }
 
-void TWinControl::Loaded()
-{
-    TControl::Loaded();
-    ApplyTabOrder();
-}
+// The page's order is TabList's, which leaves out the controls without TabStop.
+void TWinControl::ApplyTabStop() {}
 
 bool TWinControl::Focused() const { return native_->element && web::HasFocus(native_->element); }
 
@@ -249,17 +155,11 @@ void TWinControl::DropFocus()
         web::Blur(native_->element);
 }
 
-void TWinControl::PageEvent(int kind, int /*x*/, int /*y*/)
+bool TWinControl::HandleEvent(platform::NativeEvent& event)
 {
-    if (kind == peClick)
+    if (event.kind == peClick)
         Click();
-}
-
-void TWinControl::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    if (p.name == "TabOrder") SetTabOrder(platform::IntValue(p, ctx));
-    else if (p.name == "TabStop") TabStop = platform::BoolValue(p, ctx);
-    else TControl::SetProperty(p, ctx);
+    return true;
 }
 
 // The page's events: one entry, so every handler's drawing is shown together.
@@ -268,8 +168,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kv_page_event(int element, int kind, int x,
     const auto it = liveControls().find(element);
     if (it != liveControls().end()) {
         TControl* control = it->second;
-        if (auto* windowed = dynamic_cast<TWinControl*>(control))
-            InvokeHandler([&] { windowed->PageEvent(kind, x, y); });
+        if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+            platform::NativeEvent event(kind, x, y);
+            InvokeHandler([&] { windowed->HandleEvent(event); });
+        }
         else if ((kind == peClick || kind == peCanvasClick) && control->Enabled())
             control->Click();
     }

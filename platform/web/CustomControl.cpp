@@ -1,12 +1,17 @@
 #include "platform/CustomControl.h"
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { TabStop = false; }
+#include "platform/web/Controls.h"
 
-void TCustomControl::WndProc(TMessage& /*message*/) {}
-
-void TCustomControl::PageEvent(int kind, int x, int y)
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner)
 {
-    switch (kind) {
+    TabStop = false;
+    SetPixelsTarget(*Canvas(), &native_->pixels);
+}
+
+bool TCustomControl::HandleEvent(platform::NativeEvent& event)
+{
+    const int x = event.x, y = event.y;
+    switch (event.kind) {
     case peMouseMove: Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); break;
     case peMouseDown: Deliver(WM_LBUTTONDOWN, 1, MAKELPARAM(x, y)); break;
     case peMouseUp: Deliver(WM_LBUTTONUP, 0, MAKELPARAM(x, y)); break;
@@ -24,6 +29,7 @@ void TCustomControl::PageEvent(int kind, int x, int y)
     default: break;
     }
     Invalidate();
+    return true;
 }
 
 void TCustomControl::Invalidate()
@@ -31,9 +37,10 @@ void TCustomControl::Invalidate()
     if (!native_->element)
         return;
     // Painted whole each time: the control is small and repaints seldom.
-    surface_.Resize(width_, height_, Parent() ? ToPixel(Parent()->Color()) : 0xFF000000u);
-    Paint();
-    web::ShowOnCanvas(native_->element, surface_, TRect(0, 0, width_, height_));
+    PixelBuffer& surface = native_->pixels;
+    surface.Resize(width_, height_, Parent() ? ToPixel(Parent()->Color()) : 0xFF000000u);
+    Deliver(WM_PAINT, 0, 0);
+    web::ShowOnCanvas(native_->element, surface, TRect(0, 0, width_, height_));
 }
 
 bool TrackMouseEvent(TRACKMOUSEEVENT* track)

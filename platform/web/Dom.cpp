@@ -1,4 +1,5 @@
 #include "platform/web/Dom.h"
+#include "platform/web/Graphics.h"
 
 #include "platform/Graphics.h"
 

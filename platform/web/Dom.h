@@ -66,14 +66,11 @@ void TickDone();
 void EndPage();
 
 double Now();
-// Calls web::TimerFired(id) after `ms` milliseconds.
+// Calls the page timeout `id` (kv_timer) after `ms` milliseconds.
 void StartTimeout(int id, double ms);
 void StopTimeout(int id);
 
 void PlayWave(const std::int16_t* samples, int frames, int channels, int rate);
 void StopWave();
-
-// Called from the page (Dom.cpp's exported entry points).
-void TimerFired(int id);
 
 } // namespace web

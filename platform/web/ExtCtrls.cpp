@@ -1,6 +1,9 @@
 #include "platform/ExtCtrls.h"
 
-#include "platform/web/Metafile.h"
+#include "platform/web/Controls.h"
+
+#include "platform/Metafile.h"
+#include "platform/web/Graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,74 +14,61 @@
 
 // ---- TImage ----------------------------------------------------------------
 
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_rescaled()
+{
+    ForEachShownControl([](TControl* control) {
+        if (auto* image = dynamic_cast<TImage*>(control); image && dynamic_cast<const TMetafile*>(image->Picture()->Graphic()))
+            image->Invalidate();
+    });
+}
+
 namespace {
 
-// Every picture control, for playing vector pictures again when the
-// page's scale changes.
-std::set<TImage*>& liveImages()
-{
-    static std::set<TImage*> images;
-    return images;
-}
+// Shows `area` of the picture on the image's canvas element.
+void ShowPicture(TImage& image, const TRect& area);
 
 } // namespace
 
-TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner)
+void TImage::CanvasChanged(const TRect& changed) { ShowPicture(*this, changed); }
+
+void TImage::Invalidate() { ShowPicture(*this, TRect(0, 0, width_, height_)); }
+
+// A move changes nothing on the canvas: the element moves.
+void TImage::BoundsChanged(const TRect& /*old*/)
 {
-    SetBounds(0, 0, 105, 105);
-    picture_.OnChange = [this] { PictureChanged(); };
-    liveImages().insert(this);
+    if (width_ != native_->shownWidth || height_ != native_->shownHeight)
+        Invalidate();
 }
 
-TImage::~TImage()
-{
-    liveImages().erase(this);
-    picture_.OnChange = nullptr;
-}
+namespace {
 
-extern "C" EMSCRIPTEN_KEEPALIVE void kv_rescaled()
-{
-    for (TImage* image : liveImages())
-        if (dynamic_cast<const TMetafile*>(image->Picture()->Graphic()))
-            image->Invalidate();
-}
-
-TCanvas* TImage::Canvas()
-{
-    TBitmap* bitmap = picture_.Bitmap(width_, height_);
-    if (!bitmap->OnChange)
-        bitmap->OnChange = [this](const TRect& changed) { Show(changed); };
-    return bitmap->Canvas();
-}
-
-void TImage::Invalidate() { Show(TRect(0, 0, width_, height_)); }
-
-void TImage::Show(const TRect& area)
+void ShowPicture(TImage& image, const TRect& area)
 {
     // The element shows the picture at its own size from the top-left
     // corner; the rest of the control stays transparent, as the parent's
     // surface shows through there on the desktop.
-    if (!native_->element)
+    TControl::Native& n = *image.NativePart();
+    if (!n.element)
         return;
-    shownWidth_ = width_;
-    shownHeight_ = height_;
-    const TGraphic* g = picture_.Graphic();
-    const bool wasCanvas = shownCanvas_;
-    shownCanvas_ = false;
+    n.shownWidth = image.Width();
+    n.shownHeight = image.Height();
+    const TGraphic* g = image.Picture()->Graphic();
+    const bool wasCanvas = n.shownCanvas;
+    n.shownCanvas = false;
     if (!g) {
-        shown_.Resize(0, 0, 0);
-        web::ShowOnCanvas(native_->element, shown_, area);
+        n.pixels.Resize(0, 0, 0);
+        web::ShowOnCanvas(n.element, n.pixels, area);
         return;
     }
     // A persistent canvas of the control's size: a step clears the strip
     // and draws nearly the same arrows again, so only the pixels that
-    // differ from what the page shows go to it. shown_ is that copy.
-    if (const auto* bitmap = dynamic_cast<const TBitmap*>(g); bitmap && bitmap->Width() == width_ && bitmap->Height() == height_) {
-        shownCanvas_ = true;
-        const PixelBuffer& now = bitmap->Image();
-        if (!wasCanvas || shown_.width != now.width || shown_.height != now.height) {
-            shown_ = now;
-            web::ShowOnCanvas(native_->element, shown_, TRect(0, 0, now.width, now.height));
+    // differ from what the page shows go to it. n.pixels is that copy.
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(g); bitmap && bitmap->Width() == image.Width() && bitmap->Height() == image.Height()) {
+        n.shownCanvas = true;
+        const PixelBuffer& now = PixelsOf(*bitmap);
+        if (!wasCanvas || n.pixels.width != now.width || n.pixels.height != now.height) {
+            n.pixels = now;
+            web::ShowOnCanvas(n.element, n.pixels, TRect(0, 0, now.width, now.height));
             return;
         }
         const TRect r(std::max(0, area.Left), std::max(0, area.Top), std::min(now.width, area.Right),
@@ -86,7 +76,7 @@ void TImage::Show(const TRect& area)
         TRect changed(r.Right, r.Bottom, r.Left, r.Top);
         for (int y = r.Top; y < r.Bottom; ++y) {
             const std::uint32_t* a = now.Row(y);
-            std::uint32_t* b = shown_.Row(y);
+            std::uint32_t* b = n.pixels.Row(y);
             int x = r.Left;
             while (x < r.Right && a[x] == b[x])
                 ++x;
@@ -101,7 +91,7 @@ void TImage::Show(const TRect& area)
                             std::max(changed.Bottom, y + 1));
         }
         if (changed.Left < changed.Right)
-            web::ShowOnCanvas(native_->element, shown_, changed);
+            web::ShowOnCanvas(n.element, n.pixels, changed);
         return;
     }
     // A vector picture is played at the device's pixels, the whole control.
@@ -109,24 +99,28 @@ void TImage::Show(const TRect& area)
         const double k = web::DeviceScale();
         if (k > 0 && k != 1) {
             const auto device = [k](int v) { return std::max(1, int(std::lround(v * k))); };
-            shown_.Resize(device(width_), device(height_), 0);
-            const PixelBuffer drawing = metafile->Render(device(g->Width()), device(g->Height()));
-            for (int y = 0; y < std::min(drawing.height, shown_.height); ++y)
-                std::copy_n(drawing.Row(y), std::min(drawing.width, shown_.width), shown_.Row(y));
-            web::ShowOnCanvas(native_->element, shown_, TRect(0, 0, shown_.width, shown_.height), width_, height_);
+            n.pixels.Resize(device(image.Width()), device(image.Height()), 0);
+            const PixelBuffer drawing = RenderMetafile(*metafile, device(g->Width()), device(g->Height()));
+            for (int y = 0; y < std::min(drawing.height, n.pixels.height); ++y)
+                std::copy_n(drawing.Row(y), std::min(drawing.width, n.pixels.width), n.pixels.Row(y));
+            web::ShowOnCanvas(n.element, n.pixels, TRect(0, 0, n.pixels.width, n.pixels.height), image.Width(), image.Height());
             return;
         }
     }
-    if (shown_.width != width_ || shown_.height != height_)
-        shown_.Resize(width_, height_, 0);
-    std::fill(shown_.pixels.begin(), shown_.pixels.end(), 0u);
-    g->Draw(shown_, 0, 0);
-    web::ShowOnCanvas(native_->element, shown_, area);
+    if (n.pixels.width != image.Width() || n.pixels.height != image.Height())
+        n.pixels.Resize(image.Width(), image.Height(), 0);
+    std::fill(n.pixels.pixels.begin(), n.pixels.pixels.end(), 0u);
+    platform::Surface surface(n.pixels);
+    image.Paint(surface);
+    web::ShowOnCanvas(n.element, n.pixels, area);
 }
+
+} // namespace
 
 // ---- TShape ----------------------------------------------------------------
 
-TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 65, 65); }
+// The page draws the element's background and border.
+void TShape::Paint(platform::Surface& /*surface*/) {}
 
 void TShape::Invalidate()
 {
@@ -141,9 +135,11 @@ void TShape::Invalidate()
 
 namespace {
 
-std::map<int, TTimer*>& liveTimers()
+// The live timers by the page timeout's id: a timeout of a timer that is
+// gone finds nothing.
+std::map<int, TTimer::Native*>& liveTimers()
 {
-    static std::map<int, TTimer*> timers;
+    static std::map<int, TTimer::Native*> timers;
     return timers;
 }
 
@@ -151,68 +147,35 @@ int nextTimerId = 1;
 
 } // namespace
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), id_(nextTimerId++) { liveTimers()[id_] = this; }
+struct TTimer::Native {
+    int id = 0;
+    std::function<void()> tick;
+};
 
-TTimer::~TTimer()
+TTimer::Native* TTimer::MakeNative(TTimer& owner)
 {
-    web::StopTimeout(id_);
-    liveTimers().erase(id_);
+    auto* native = new Native{nextTimerId++, [&owner] { owner.Tick(); }};
+    liveTimers()[native->id] = native;
+    return native;
 }
 
-double TTimer::EffectivePeriodMs() const { return std::max<double>(interval_, TimerResolutionMs); }
-
-void TTimer::SetEnabled(bool value)
+void TTimer::NativeDeleter::operator()(Native* native) const
 {
-    enabled_ = value;
-    web::StopTimeout(id_);
-    scheduled_ = false;
-    // Stored properties are all read before the first tick is scheduled.
-    if (enabled_ && interval_ > 0 && !Loading()) {
-        nextDue_ = web::Now();
-        Schedule();
-    }
+    liveTimers().erase(native->id);
+    delete native;
 }
 
-void TTimer::SetInterval(unsigned value)
-{
-    interval_ = value;
-    SetEnabled(enabled_);
-}
+double TTimer::NowMs() { return web::Now(); }
 
-void TTimer::Loaded()
-{
-    TComponent::Loaded();
-    SetEnabled(enabled_);
-}
+void TTimer::StartTimeout(double ms) { web::StartTimeout(native_->id, ms); }
 
-void TTimer::Schedule()
-{
-    // Ticks are due at whole multiples of the period from the start, never
-    // earlier; a late tick is not made up by a burst.
-    const double now = web::Now();
-    nextDue_ = std::max(nextDue_ + EffectivePeriodMs(), now);
-    scheduled_ = true;
-    web::StartTimeout(id_, std::ceil(nextDue_ - now));
-}
+void TTimer::StopTimeout() { web::StopTimeout(native_->id); }
 
-void TTimer::Fired(int id)
+void TTimer::TickDone() { web::TickDone(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_timer(int id)
 {
     const auto it = liveTimers().find(id);
     if (it != liveTimers().end())
-        it->second->Tick();
+        it->second->tick();
 }
-
-void TTimer::Tick()
-{
-    scheduled_ = false;
-    if (!enabled_)
-        return;
-    DoNotify(OnTimer, this);
-    FlushCanvasChanges();
-    web::TickDone();
-    // The handler may have stopped the timer, or stopped and started it again.
-    if (enabled_ && !scheduled_)
-        Schedule();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void kv_timer(int id) { TTimer::Fired(id); }

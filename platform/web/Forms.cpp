@@ -1,34 +1,37 @@
+// The browser's part of forms (platform/Forms.h): the page is the surround
+// (the borderless maximised form, a backdrop); every other form is a box
+// of its client size inside it, centred and scaled down to fit a smaller
+// viewport. The page has one active form: the one shown last.
 #include "platform/Forms.h"
 
-#include <algorithm>
+#include "platform/web/Controls.h"
 
-namespace {
-FormHost* g_host = nullptr;
-} // namespace
+struct TForm::NativeForm {
+    // Activation runs once at a time; a handler that shows another form
+    // hands it on.
+    bool activating = false;
+};
 
-void SetFormHost(FormHost* host) { g_host = host; }
-
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+TForm::NativeForm* TForm::MakeNativeForm(TForm& form)
 {
     // Every form is a box in the page, shown once placed.
-    native_->element = web::Create(web::Kind::Box, 0);
-    visible_ = false;
-    web::SetVisible(native_->element, false);
+    form.native_->element = web::Create(web::Kind::Box, 0);
+    web::SetVisible(form.native_->element, false);
+    return new NativeForm;
 }
 
-TForm::~TForm()
+void TForm::NativeFormDeleter::operator()(NativeForm* native) const
 {
-    if (g_host)
-        g_host->FormDestroyed(this);
-    DestroyComponents();
+    delete native;
 }
 
-void TForm::ReadForm(const String& resourceName, const FormBindings& bindings)
-{
-    ReadFormResource(this, resourceName, bindings);
-}
+// The page draws no border and has no window states: a form is placed by
+// its size alone (BoundsChanged).
+void TForm::ShowBorderStyle() {}
+void TForm::ShowWindowState() {}
 
-void TForm::AfterConstruction() { DoNotify(OnCreate, this); }
+// The page cannot minimise a box: it is hidden.
+void TForm::Minimize() { Hide(); }
 
 void TForm::BoundsChanged(const TRect&)
 {
@@ -39,32 +42,44 @@ void TForm::BoundsChanged(const TRect&)
         web::PlaceInPage(native_->element, width_, height_);
 }
 
-void TForm::ColorChanged() { web::SetBackground(native_->element, ToCss(color_)); }
+void TForm::ColorChanged()
+{
+    web::SetBackground(native_->element, ToCss(color_));
+    TWinControl::ColorChanged();
+}
 
 void TForm::VisibleChanged()
 {
-    TWinControl::VisibleChanged();
     BoundsChanged(BoundsRect());
     if (visible_)
         BringToFront();
 }
 
+namespace {
+
+void FocusFirstControl(TForm& form)
+{
+    for (TWinControl* w : form.TabList())
+        if (w->Visible() && w->Enabled()) {
+            w->SetFocus();
+            return;
+        }
+}
+
+} // namespace
+
 void TForm::Show()
 {
     SetVisible(true);
     BringToFront();
-    // The page has one active form: the one shown last. Activation runs
-    // once at a time; a handler that shows another form hands it on.
-    if (activating_)
+    if (form_->activating)
         return;
-    activating_ = true;
+    form_->activating = true;
     DoNotify(OnActivate, this);
-    activating_ = false;
+    form_->activating = false;
     if (Active())
-        FocusFirstControl();
+        FocusFirstControl(*this);
 }
-
-void TForm::Hide() { SetVisible(false); }
 
 void TForm::BringToFront()
 {
@@ -93,66 +108,10 @@ void TForm::SetFocus()
     if (!visible_ || !enabled_)
         return;
     if (!Focused())
-        FocusFirstControl();
+        FocusFirstControl(*this);
 }
 
-void TForm::FocusFirstControl()
+bool TForm::HandleEvent(platform::NativeEvent& event)
 {
-    for (TWinControl* w : TabList())
-        if (w->Visible() && w->Enabled()) {
-            w->SetFocus();
-            return;
-        }
-}
-
-void TForm::Close()
-{
-    const bool mainForm = g_host && g_host->MainForm() == this;
-    TCloseAction action = mainForm ? caFree : caHide;
-    if (OnClose)
-        InvokeHandler([&] { OnClose(this, action); });
-    switch (action) {
-    case caHide:
-    case caMinimize: Hide(); break;
-    case caFree:
-        if (mainForm)
-            g_host->Terminate();
-        else
-            Hide();
-        break;
-    case caNone: break;
-    }
-}
-
-void TForm::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
-{
-    using namespace platform;
-    const String& n = p.name;
-    if (n == "ClientWidth") SetClientWidth(IntValue(p, ctx));
-    else if (n == "ClientHeight") SetClientHeight(IntValue(p, ctx));
-    else if (n == "BorderStyle") {
-        const String s = IdentValue(p, ctx);
-        if (s == "bsNone") SetBorderStyle(bsNone);
-        else if (s == "bsSingle") SetBorderStyle(bsSingle);
-        else if (s == "bsSizeable") SetBorderStyle(bsSizeable);
-        else if (s == "bsDialog") SetBorderStyle(bsDialog);
-        else ctx.Fail(p.line, "unknown border style '" + s + "'");
-    } else if (n == "WindowState") {
-        const String s = IdentValue(p, ctx);
-        if (s == "wsNormal") SetWindowState(wsNormal);
-        else if (s == "wsMaximized") SetWindowState(wsMaximized);
-        else if (s == "wsMinimized") SetWindowState(wsMinimized);
-        else ctx.Fail(p.line, "unknown window state '" + s + "'");
-    } else if (n == "Position") {
-        const String s = IdentValue(p, ctx);
-        if (s == "poScreenCenter" || s == "poDesktopCenter" || s == "poMainFormCenter") Position = poScreenCenter;
-        else Position = poDesigned;
-    } else if (n == "OnCreate") OnCreate = ctx.NotifyHandler(p);
-    else if (n == "OnActivate") OnActivate = ctx.NotifyHandler(p);
-    else if (n == "OnClose") OnClose = ctx.CloseHandler(p);
-    else if (n == "Caption") caption_ = StringValue(p, ctx);
-    // What the designer stores about itself and the desktop's scaling.
-    else if (n == "OldCreateOrder" || n == "PixelsPerInch" || n == "TextHeight" || n == "PrintScale" || n == "Scaled"
-             || n == "Left" || n == "Top") {
-    } else TWinControl::SetProperty(p, ctx);
+    return TWinControl::HandleEvent(event);
 }

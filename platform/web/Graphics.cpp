@@ -1,4 +1,4 @@
-#include "platform/Graphics.h"
+#include "platform/web/Graphics.h"
 
 #include "platform/PixelHash.h"
 #include "platform/Raster.h"
@@ -193,27 +193,31 @@ void FillPolygon(PixelBuffer& target, std::span<const TPoint> points, std::span<
 
 // ---- TBitmap ---------------------------------------------------------------
 
-TBitmap::TBitmap() = default;
+TBitmap::TBitmap() : native_(std::make_unique<Native>()) {}
 
 TBitmap::~TBitmap() { changedBitmaps().erase(this); }
 
-std::unique_ptr<TBitmap> TBitmap::FromPixels(PixelBuffer pixels)
+std::unique_ptr<TBitmap> BitmapFromPixels(PixelBuffer pixels)
 {
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->image_ = std::move(pixels);
+    bitmap->NativePart().image = std::move(pixels);
     return bitmap;
 }
 
-void TBitmap::Draw(PixelBuffer& target, int x, int y) const { Blit(image_, target, x, y); }
-
-std::unique_ptr<TGraphic> TBitmap::Clone() const
+std::unique_ptr<TBitmap> TBitmap::FromBytes(std::span<const std::uint8_t> /*bytes*/)
 {
-    auto copy = std::make_unique<TBitmap>();
-    copy->image_ = image_;
-    return copy;
+    // The page carries no decoder: its bitmaps come decoded at build time.
+    throw EInvalidGraphic("Invalid bitmap image: no decoder in the browser");
 }
 
-void TBitmap::SetSize(int width, int height) { image_.Resize(width, height, 0xFFFFFFFF); }
+int TBitmap::Width() const { return native_->image.width; }
+int TBitmap::Height() const { return native_->image.height; }
+
+void TBitmap::Draw(platform::Surface& surface, const TRect& dest) const { Blit(native_->image, surface.pixels, dest.Left, dest.Top); }
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const { return BitmapFromPixels(native_->image); }
+
+void TBitmap::SetSize(int width, int height) { native_->image.Resize(width, height, 0xFFFFFFFF); }
 
 TCanvas* TBitmap::Canvas()
 {
@@ -222,21 +226,28 @@ TCanvas* TBitmap::Canvas()
     return canvas_.get();
 }
 
-void TBitmap::Changed(const TRect& area)
+namespace {
+
+void BitmapChanged(TBitmap& bitmap, const TRect& area)
 {
-    pending_ = hasPending_ ? Unite(pending_, area) : area;
-    hasPending_ = true;
-    changedBitmaps().insert(this);
+    TBitmap::Native& n = bitmap.NativePart();
+    n.pending = n.hasPending ? Unite(n.pending, area) : area;
+    n.hasPending = true;
+    changedBitmaps().insert(&bitmap);
 }
+
+} // namespace
 
 void FlushCanvasChanges()
 {
+    // A report may draw again and so come back on the list.
     const std::set<TBitmap*> bitmaps = std::move(changedBitmaps());
     changedBitmaps().clear();
     for (TBitmap* b : bitmaps) {
-        b->hasPending_ = false;
+        TBitmap::Native& n = b->NativePart();
+        n.hasPending = false;
         if (b->OnChange)
-            b->OnChange(b->pending_);
+            b->OnChange(n.pending);
     }
 }
 
@@ -270,32 +281,51 @@ bool ReadPredecodedPixels(std::span<const std::uint8_t> bytes, PixelBuffer& out)
 
 // ---- TJPEGImage ------------------------------------------------------------
 
-std::unique_ptr<TJPEGImage> TJPEGImage::FromPixels(PixelBuffer pixels)
+TJPEGImage::TJPEGImage() : native_(std::make_unique<Native>()) {}
+TJPEGImage::~TJPEGImage() = default;
+
+std::unique_ptr<TJPEGImage> JpegFromPixels(PixelBuffer pixels)
 {
     auto jpeg = std::make_unique<TJPEGImage>();
-    jpeg->image_ = std::move(pixels);
+    jpeg->NativePart().image = std::move(pixels);
     return jpeg;
 }
 
-void TJPEGImage::Draw(PixelBuffer& target, int x, int y) const { Blit(image_, target, x, y); }
+std::unique_ptr<TJPEGImage> TJPEGImage::FromBytes(std::span<const std::uint8_t> /*bytes*/)
+{
+    throw EInvalidGraphic("Invalid JPEG image: no decoder in the browser");
+}
 
-std::unique_ptr<TGraphic> TJPEGImage::Clone() const { return FromPixels(image_); }
+int TJPEGImage::Width() const { return native_->image.width; }
+int TJPEGImage::Height() const { return native_->image.height; }
+
+void TJPEGImage::Draw(platform::Surface& surface, const TRect& dest) const { Blit(native_->image, surface.pixels, dest.Left, dest.Top); }
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const { return JpegFromPixels(native_->image); }
 
 // ---- TCanvas ---------------------------------------------------------------
 
-PixelBuffer* TCanvas::Pixels() { return target_ ? &target_->image_ : pixels_; }
+TCanvas::TCanvas(TBitmap* target) : target_(target), native_(std::make_unique<Native>()) {}
+TCanvas::TCanvas() : native_(std::make_unique<Native>()) {}
+TCanvas::~TCanvas() = default;
 
-void TCanvas::Changed(const TRect& area)
+namespace {
+
+PixelBuffer* PixelsOf(TCanvas& canvas) { return canvas.Target() ? &canvas.Target()->NativePart().image : canvas.NativePart().pixels; }
+
+void Changed(TCanvas& canvas, const TRect& area)
 {
-    if (target_)
-        target_->Changed(area);
+    if (canvas.Target())
+        BitmapChanged(*canvas.Target(), area);
 }
+
+} // namespace
 
 void TCanvas::LineTo(int x, int y)
 {
     const TPoint from = PenPos;
     PenPos = TPoint(x, y);
-    PixelBuffer* p = Pixels();
+    PixelBuffer* p = PixelsOf(*this);
     if (!p || Pen.Style == psClear)
         return;
     const std::uint32_t pixel = ToPixel(Pen.Color);
@@ -312,20 +342,20 @@ void TCanvas::LineTo(int x, int y)
         raster::LineSpans(from.x, from.y, x, y, Pen.Width, TRect(0, 0, p->width, p->height), Setter(*p, 0, 0, pixel));
     }
     const int w = std::max(1, Pen.Width);
-    Changed(TRect(std::min(from.x, x) - w, std::min(from.y, y) - w, std::max(from.x, x) + w + 1, std::max(from.y, y) + w + 1));
+    Changed(*this, TRect(std::min(from.x, x) - w, std::min(from.y, y) - w, std::max(from.x, x) + w + 1, std::max(from.y, y) + w + 1));
 }
 
 void TCanvas::FillRect(const TRect& rect)
 {
-    if (PixelBuffer* p = Pixels()) {
+    if (PixelBuffer* p = PixelsOf(*this)) {
         raster::FillRect(*p, rect, ToPixel(Brush.Color));
-        Changed(rect);
+        Changed(*this, rect);
     }
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points)
 {
-    PixelBuffer* p = Pixels();
+    PixelBuffer* p = PixelsOf(*this);
     if (!p || points.empty())
         return;
     const std::uint32_t brush = ToPixel(Brush.Color);
@@ -376,21 +406,22 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     for (const TPoint& q : points)
         box = Unite(box, TRect(q.x, q.y, q.x, q.y));
     const int w = std::max(1, Pen.Width);
-    Changed(TRect(box.Left - w, box.Top - w, box.Right + w + 1, box.Bottom + w + 1));
+    Changed(*this, TRect(box.Left - w, box.Top - w, box.Right + w + 1, box.Bottom + w + 1));
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic)
 {
-    PixelBuffer* p = Pixels();
+    PixelBuffer* p = PixelsOf(*this);
     if (!p || !graphic)
         return;
-    graphic->Draw(*p, x, y);
-    Changed(TRect(x, y, x + graphic->Width(), y + graphic->Height()));
+    platform::Surface surface(*p);
+    graphic->Draw(surface, TRect(x, y, x + graphic->Width(), y + graphic->Height()));
+    Changed(*this, TRect(x, y, x + graphic->Width(), y + graphic->Height()));
 }
 
 std::uint64_t platform::HashOf(const TBitmap& bitmap)
 {
-    const PixelBuffer& image = bitmap.Image();
+    const PixelBuffer& image = PixelsOf(bitmap);
     PixelHash hash;
     for (int y = 0; y < image.height; ++y)
         hash.Add(image.Row(y), image.width);

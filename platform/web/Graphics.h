@@ -1,20 +1,16 @@
-// Graphics in the browser: pictures are pixels in memory, drawn by the
-// layer itself (whole pixels, no antialiasing, as the desktop draws them),
-// and shown on canvas elements.
-// Included by platform/Graphics.h, after what every backend shares.
+// The browser's part of the graphics (platform/Graphics.h): pictures are
+// pixels in memory, drawn by the layer itself (whole pixels, no
+// antialiasing, as the desktop draws them), and shown on canvas elements.
+// For the web backend's own code and the tests that build it natively.
 #pragma once
 
-#include "core/SysUtils.h"
-#include "core/Types.h"
-#include "platform/Screen.h"
+#include "platform/Graphics.h"
+#include "platform/Metafile.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
-
-class TCanvas;
 
 // 32-bit pixels, 0xAARRGGBB, row after row.
 struct PixelBuffer {
@@ -26,93 +22,39 @@ struct PixelBuffer {
     const std::uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
 };
 
-class TGraphic {
+// What a graphic is drawn onto in the browser: pixels in memory.
+class platform::Surface {
 public:
-    TGraphic() = default;
-    TGraphic& operator=(const TGraphic&) = delete;
-    virtual ~TGraphic() = default;
-    virtual int Width() const = 0;
-    virtual int Height() const = 0;
-    virtual bool Empty() const { return Width() == 0 || Height() == 0; }
-    // Draws at (x, y) of the target, its transparent pixels left out.
-    virtual void Draw(PixelBuffer& target, int x, int y) const = 0;
-    virtual std::unique_ptr<TGraphic> Clone() const = 0;
-
-protected:
-    TGraphic(const TGraphic&) = default;
+    explicit Surface(PixelBuffer& pixels) : pixels(pixels) {}
+    PixelBuffer& pixels;
 };
 
-class TBitmap : public TGraphic {
-public:
-    TBitmap();
-    ~TBitmap() override;
-    TBitmap(const TBitmap&) = delete;
-    TBitmap& operator=(const TBitmap&) = delete;
-    static std::unique_ptr<TBitmap> FromPixels(PixelBuffer pixels);
-
-    int Width() const override { return image_.width; }
-    int Height() const override { return image_.height; }
-    void Draw(PixelBuffer& target, int x, int y) const override;
-    std::unique_ptr<TGraphic> Clone() const override;
-
-    void SetSize(int width, int height);
-    TCanvas* Canvas();
-    const PixelBuffer& Image() const { return image_; }
-    PixelBuffer& Image() { return image_; }
-
-    // Called, when the canvas's changes are flushed, with the rectangle they touched.
-    std::function<void(const TRect&)> OnChange;
-
-private:
-    friend class TCanvas;
-    friend void FlushCanvasChanges();
-    void Changed(const TRect& area);
-    PixelBuffer image_;
-    std::unique_ptr<TCanvas> canvas_;
-    TRect pending_;
-    bool hasPending_ = false;
+struct TBitmap::Native {
+    PixelBuffer image;
+    // What the canvas touched since the last flush.
+    TRect pending;
+    bool hasPending = false;
 };
+
+struct TJPEGImage::Native {
+    PixelBuffer image;
+};
+
+// Besides a bitmap, the canvas draws on pixels it is given (a control's own).
+struct TCanvas::Native {
+    PixelBuffer* pixels = nullptr;
+};
+
+inline const PixelBuffer& PixelsOf(const TBitmap& bitmap) { return bitmap.NativePart().image; }
+inline PixelBuffer& PixelsOf(TBitmap& bitmap) { return bitmap.NativePart().image; }
+std::unique_ptr<TBitmap> BitmapFromPixels(PixelBuffer pixels);
+std::unique_ptr<TJPEGImage> JpegFromPixels(PixelBuffer pixels);
+inline void SetPixelsTarget(TCanvas& canvas, PixelBuffer* pixels) { canvas.NativePart().pixels = pixels; }
+// The drawing played onto a transparent buffer of this size.
+PixelBuffer RenderMetafile(const TMetafile& metafile, int width, int height);
 
 // The pixels of a picture decoded when the program was built (".pixels").
 bool ReadPredecodedPixels(std::span<const std::uint8_t> bytes, PixelBuffer& out);
-
-class TJPEGImage : public TGraphic {
-public:
-    static std::unique_ptr<TJPEGImage> FromPixels(PixelBuffer pixels);
-    int Width() const override { return image_.width; }
-    int Height() const override { return image_.height; }
-    void Draw(PixelBuffer& target, int x, int y) const override;
-    std::unique_ptr<TGraphic> Clone() const override;
-
-private:
-    PixelBuffer image_;
-};
-
-class TCanvas {
-public:
-    explicit TCanvas(TBitmap* target) : target_(target) {}
-    explicit TCanvas(PixelBuffer* pixels) : pixels_(pixels) {}
-    TCanvas(const TCanvas&) = delete;
-    TCanvas& operator=(const TCanvas&) = delete;
-
-    TPen Pen;
-    TBrush Brush;
-    TPoint PenPos;
-
-    void MoveTo(int x, int y) { PenPos = TPoint(x, y); }
-    void LineTo(int x, int y);
-    void FillRect(const TRect& rect);
-    void Polygon(std::span<const TPoint> points);
-    void Draw(int x, int y, const TGraphic* graphic);
-
-    void SetTarget(PixelBuffer* pixels) { pixels_ = pixels; }
-
-private:
-    PixelBuffer* Pixels();
-    void Changed(const TRect& area);
-    TBitmap* target_ = nullptr;
-    PixelBuffer* pixels_ = nullptr;
-};
 
 // 0xFFRRGGBB of a TColor, system colours resolved to their classic values.
 std::uint32_t ToPixel(TColor color);

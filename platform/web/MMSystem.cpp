@@ -1,6 +1,7 @@
 #include "platform/MMSystem.h"
 
 #include "core/RiffWave.h"
+#include "platform/SoundRequest.h"
 #include "platform/web/Dom.h"
 
 #include <cstring>
@@ -11,20 +12,10 @@ BOOL PlaySoundA(LPCSTR pszSound, HMODULE /*hmod*/, DWORD fdwSound)
     web::StopWave();
     if (!pszSound)
         return TRUE;
-    if ((fdwSound & (SND_MEMORY | SND_ASYNC)) != (SND_MEMORY | SND_ASYNC)
-        || (fdwSound & (SND_LOOP | SND_NOSTOP | SND_ALIAS | SND_FILENAME)))
+    const platform::SoundRequest request = platform::ReadSoundRequest(pszSound, fdwSound);
+    if (!request.wave)
         return FALSE;
-    // No length is passed: the RIFF header's size is the image's.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pszSound);
-    std::uint32_t riffSize = 0;
-    std::memcpy(&riffSize, bytes + 4, 4);
-    const std::span<const std::uint8_t> image(bytes, std::size_t(riffSize) + 8);
-    core::WaveImage wave;
-    try {
-        wave = core::ReadRiffWave(image);
-    } catch (const std::exception&) {
-        return FALSE;
-    }
+    const core::WaveImage& wave = *request.wave;
     // Samples as 16-bit for the audio graph.
     const int channels = wave.format.channels;
     std::vector<std::int16_t> samples;

@@ -1,4 +1,6 @@
-#include "platform/web/Metafile.h"
+#include "platform/Metafile.h"
+
+#include "platform/web/Graphics.h"
 
 #include "platform/MetafilePlay.h"
 
@@ -47,28 +49,60 @@ PixelBuffer Play(const wmf::Metafile& drawing, int width, int height)
 
 } // namespace
 
-std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> bytes)
+// The drawing, and its pixels at the size it is drawn at; immutable once
+// read and rendered, so clones share them.
+struct TMetafile::Native {
+    std::shared_ptr<const wmf::Metafile> drawing;
+    std::shared_ptr<const PixelBuffer> pixels;
+};
+
+TMetafile::TMetafile(std::unique_ptr<Native> native, int width, int height)
+    : native_(std::move(native)), width_(width), height_(height)
 {
-    const wmf::Metafile drawing = wmf::Read(bytes);
-    const wmf::PixelSize size = drawing.SizeAtPpi(ScreenPixelsPerInch());
-    std::unique_ptr<TMetafile> mf(new TMetafile());
-    mf->drawing_ = std::make_shared<const wmf::Metafile>(drawing);
-    mf->pixels_ = std::make_shared<const PixelBuffer>(Play(drawing, size.width, size.height));
-    return mf;
 }
 
-PixelBuffer TMetafile::Render(int width, int height) const { return Play(*drawing_, width, height); }
+TMetafile::~TMetafile() = default;
 
-void TMetafile::Draw(PixelBuffer& target, int x, int y) const
+std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> bytes)
+{
+    return FromBytes(bytes, ScreenPixelsPerInch());
+}
+
+std::unique_ptr<TMetafile> TMetafile::FromBytes(std::span<const std::uint8_t> bytes, int pixelsPerInch)
+{
+    const wmf::Metafile drawing = wmf::Read(bytes);
+    const wmf::PixelSize size = drawing.SizeAtPpi(pixelsPerInch);
+    auto native = std::make_unique<Native>();
+    native->drawing = std::make_shared<const wmf::Metafile>(drawing);
+    native->pixels = std::make_shared<const PixelBuffer>(Play(drawing, size.width, size.height));
+    return std::unique_ptr<TMetafile>(new TMetafile(std::move(native), size.width, size.height));
+}
+
+std::unique_ptr<TGraphic> TMetafile::Clone() const
+{
+    return std::unique_ptr<TMetafile>(new TMetafile(std::make_unique<Native>(*native_), width_, height_));
+}
+
+const wmf::Metafile& TMetafile::Drawing() const { return *native_->drawing; }
+
+PixelBuffer RenderMetafile(const TMetafile& metafile, int width, int height)
+{
+    return Play(metafile.Drawing(), width, height);
+}
+
+void TMetafile::Draw(platform::Surface& surface, const TRect& dest) const
 {
     // Transparent where the drawing has no shape.
-    for (int row = 0; row < pixels_->height; ++row) {
+    PixelBuffer& target = surface.pixels;
+    const PixelBuffer& pixels = *native_->pixels;
+    const int x = dest.Left, y = dest.Top;
+    for (int row = 0; row < pixels.height; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target.height)
             continue;
-        for (int col = 0; col < pixels_->width; ++col) {
+        for (int col = 0; col < pixels.width; ++col) {
             const int tx = x + col;
-            const std::uint32_t p = pixels_->Row(row)[col];
+            const std::uint32_t p = pixels.Row(row)[col];
             if (tx >= 0 && tx < target.width && (p >> 24) != 0)
                 target.Row(ty)[tx] = p;
         }

@@ -2,7 +2,8 @@
 
 #include "core/PictureFormat.h"
 #include "platform/ResourceStore.h"
-#include "platform/web/Metafile.h"
+#include "platform/Metafile.h"
+#include "platform/web/Graphics.h"
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
 {
@@ -27,9 +28,9 @@ void TPicture::LoadFromResource(const String& name)
     if (const auto decoded = platform::ResourceBytes("pictures/" + name + ".pixels");
         decoded && ReadPredecodedPixels(*decoded, pixels)) {
         if (DetectPictureFormat(*bytes) == PictureFormat::Bitmap)
-            SetGraphic(TBitmap::FromPixels(std::move(pixels)));
+            SetGraphic(BitmapFromPixels(std::move(pixels)));
         else
-            SetGraphic(TJPEGImage::FromPixels(std::move(pixels)));
+            SetGraphic(JpegFromPixels(std::move(pixels)));
         return;
     }
     LoadFromBytes(*bytes, name);

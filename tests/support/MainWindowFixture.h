@@ -41,16 +41,16 @@ protected:
     // hosted in, from the back buffer as the event loop left it.
     QImage ShownOnScreen() const
     {
-        QWidget* window = f->Widget()->window();
-        const QPoint at = f->Widget()->mapTo(window, QPoint(0, 0));
+        QWidget* window = WidgetOf(f)->window();
+        const QPoint at = WidgetOf(f)->mapTo(window, QPoint(0, 0));
         return window->screen()
-            ->grabWindow(window->winId(), at.x(), at.y(), f->Widget()->width(), f->Widget()->height())
+            ->grabWindow(window->winId(), at.x(), at.y(), WidgetOf(f)->width(), WidgetOf(f)->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
     // One animation step, as a tick of tmrMain delivers it.
     void Tick() { f->tmrMainTimer(f->tmrMain); }
-    void Click(TButton* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton); }
+    void Click(TButton* b) { QTest::mouseClick(WidgetOf(b), Qt::LeftButton); }
 
     TfrmMain* f = nullptr;
 };

@@ -1,7 +1,5 @@
 // The program's resources in the browser: files embedded in the page under
 // /res/<TYPE>/<NAME>, read once into memory that lasts the whole run.
-#include "platform/Resources.h"
-#include "platform/ResourceNames.h"
 #include "platform/ResourceStore.h"
 
 #include <algorithm>
@@ -10,20 +8,21 @@
 #include <map>
 #include <memory>
 
-struct HRSRC__ {
+// A resource read from the page's files.
+struct Entry {
     std::string bytes;
 };
 
 namespace {
 
 // Read resources by path, each once, so that its bytes stay where they are.
-std::map<std::string, std::unique_ptr<HRSRC__>>& loaded()
+std::map<std::string, std::unique_ptr<Entry>>& loaded()
 {
-    static std::map<std::string, std::unique_ptr<HRSRC__>> found;
+    static std::map<std::string, std::unique_ptr<Entry>> found;
     return found;
 }
 
-HRSRC__* Load(const std::string& path)
+Entry* Load(const std::string& path)
 {
     auto& found = loaded();
     if (auto it = found.find(path); it != found.end())
@@ -34,20 +33,12 @@ HRSRC__* Load(const std::string& path)
     // Read in one piece: the recording is 1.5 MB, and a character at a time
     // cost the page's start-up 10 ms.
     const std::streamoff size = in.tellg();
-    auto entry = std::make_unique<HRSRC__>();
+    auto entry = std::make_unique<Entry>();
     entry->bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
     in.seekg(0);
     if (!in.read(entry->bytes.data(), static_cast<std::streamsize>(entry->bytes.size())))
         return nullptr;
     return found.emplace(path, std::move(entry)).first->second.get();
-}
-
-bool isFound(HRSRC h)
-{
-    for (const auto& [path, entry] : loaded())
-        if (entry.get() == h)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -56,7 +47,7 @@ namespace platform {
 
 std::optional<std::string> ResourceText(const std::string& path)
 {
-    if (const HRSRC__* r = Load(path))
+    if (const Entry* r = Load(path))
         return r->bytes;
     return std::nullopt;
 }
@@ -74,32 +65,18 @@ std::vector<std::string> ResourceNames(const std::string& folder)
     return names;
 }
 
+std::optional<std::uint32_t> ResourceSize(const std::string& path)
+{
+    if (const Entry* r = Load(path))
+        return static_cast<std::uint32_t>(r->bytes.size());
+    return std::nullopt;
+}
+
 std::optional<std::span<const std::uint8_t>> ResourceBytes(const std::string& path)
 {
-    if (const HRSRC__* r = Load(path))
+    if (const Entry* r = Load(path))
         return std::span(reinterpret_cast<const std::uint8_t*>(r->bytes.data()), r->bytes.size());
     return std::nullopt;
 }
 
 } // namespace platform
-
-HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType)
-{
-    if (!platform::IsOurModule(hModule) || lpName == nullptr || lpType == nullptr)
-        return nullptr;
-    return Load(platform::ResourcePart(lpType) + "/" + platform::ResourcePart(lpName));
-}
-
-HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo)
-{
-    if (!platform::IsOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
-        return nullptr;
-    return hResInfo->bytes.data();
-}
-
-DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo)
-{
-    if (!platform::IsOurModule(hModule) || hResInfo == nullptr || !isFound(hResInfo))
-        return 0;
-    return static_cast<DWORD>(hResInfo->bytes.size());
-}

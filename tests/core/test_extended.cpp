@@ -426,6 +426,10 @@ TEST(ExtendedNative, SinCosAndArcTanAgreeWithTheNativeLibrary)
 {
     if (!kNative80)
         GTEST_SKIP() << "long double is not the 80-bit format here";
+#ifdef _WIN32
+    GTEST_SKIP() << "MinGW's sinl and cosl are the x87 fsin and fcos, whose reduction by a 66-bit pi "
+                    "is many units off near multiples of pi: no reference to compare with";
+#endif
     Operands gen(3);
     std::uniform_real_distribution<double> angle(-8.0, 8.0);
     std::mt19937_64 rng(4);

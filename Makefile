@@ -174,13 +174,18 @@ bench-web: web
 	node bench/web/bench.mjs $(WEB_BUILD)/kvarlet.html
 
 # 32-bit Windows (PE32), cross-built with Debian's MinGW-w64
-# (cmake/i686-w64-mingw32.cmake): the core and its tests for now, run under
-# Wine by make test-cross, in a Wine prefix of the build folder's own.
+# (cmake/i686-w64-mingw32.cmake): the core and its tests, and the
+# program's resources, compiled with windres (the pictures decoded by the
+# desktop build's kv_predecode, as for make web); run under Wine by make
+# test-cross, in a Wine prefix of the build folder's own.
 WINDOWS_BUILD ?= build-windows
 windows:
-	bash scripts/install-deps.sh windows
+	bash scripts/install-deps.sh run windows
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target kv_predecode -j $(JOBS)
 	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON \
-		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/i686-w64-mingw32.cmake)
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/i686-w64-mingw32.cmake) \
+		-DKVARLET_PREDECODE=$(abspath $(BUILD))/resources/kv_predecode
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 install: build

@@ -12,7 +12,8 @@
 # window through whole runs at every speed, offscreen) must be the x86-64
 # build's byte for byte.
 #
-# On Windows the build's own tests run too (ctest -L windows in its tree).
+# On Windows the build's own tests run too (ctest -L windows in its tree):
+# the compiled resources read back.
 #
 # Build trees: build-cross-aarch64/, build-cross-wasm/ and build-windows/
 # (with its Wine prefix, scripts/wine.sh); HOST_BUILD (default
@@ -81,8 +82,11 @@ for target in "${targets[@]}"; do
       ;;
     windows)
       dir=build-windows
+      cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_TESTS=ON >/dev/null
+      cmake --build "$host" --target kv_predecode -j "$jobs"
       cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_TESTS=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-w64-mingw32.cmake" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-w64-mingw32.cmake" \
+        -DKVARLET_PREDECODE="$host/resources/kv_predecode" >/dev/null
       cmake --build $dir -j "$jobs"
       # The locales are Windows' own (tests/support/Locales.h).
       run=(env WINEPREFIX="$PWD/$dir/wineprefix" sh scripts/wine.sh $dir/tests/core/kv_core.exe)

@@ -76,7 +76,9 @@ for target in "${targets[@]}"; do
         -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" -Dgtest_disable_pthreads=ON \
         -DCMAKE_CXX_FLAGS="-fexceptions" \
         -DCMAKE_EXE_LINKER_FLAGS="-fexceptions -sSINGLE_FILE=1 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1" >/dev/null
-      cmake --build $dir --target kv_core -j "$jobs"
+      # NODE_PATH: Debian's emscripten finds its JavaScript tools (acorn)
+      # there under any node, as for make web.
+      NODE_PATH=/usr/share/nodejs cmake --build $dir --target kv_core -j "$jobs"
       # Its C library has the C locale alone: the locale cases skip.
       run=(node $dir/tests/core/kv_core.js)
       ;;

@@ -88,8 +88,10 @@ set_cross=(
 # The Windows program: Debian's MinGW-w64 for i686, Wine to run it (its
 # 32-bit part is i386's: the architecture is added below) and wixl for
 # the installer (msitools' other programs read it back); python3 packs
-# the icon.
-set_windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 msitools wixl python3)
+# the icon; the window test and bench/startup_windows.sh run Wine in Xvfb
+# with openbox and look with xwininfo, xdpyinfo, xprop and import.
+set_windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 msitools wixl python3
+  xvfb openbox x11-utils imagemagick)
 
 set_web=(
   emscripten nodejs          # the build (emscripten runs its tools under node)

@@ -130,7 +130,7 @@ Wide Div(Wide a, Wide b)
         q = 1;
     }
     for (int i = 0; i < 127; ++i) {
-        const bool carry = rest >> 127;
+        const bool carry = (rest >> 127) != 0;
         rest <<= 1;
         q <<= 1;
         if (carry || rest >= b.m) {

@@ -14,7 +14,7 @@
 // the decimal text and rounds it once to this format on every target. A
 // long double cannot be converted, since its value already depends on the
 // target. The wide products and quotients use unsigned __int128 (GCC and
-// clang, WebAssembly included).
+// clang, WebAssembly included), or UInt128 where there is none (32-bit x86).
 #pragma once
 
 #include <bit>
@@ -22,9 +22,17 @@
 #include <concepts>
 #include <cstdint>
 
+#ifndef __SIZEOF_INT128__
+#include "core/UInt128.h"
+#endif
+
 namespace extended_detail {
 
+#ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 U128;
+#else
+using U128 = UInt128;
+#endif
 
 constexpr int Clz128(U128 v)
 {

@@ -1,5 +1,5 @@
 // Program entry: the backdrop, then the main window, then the message loop.
-#include "app/Back.h"
+#include "main/Back.h"
 #include "main/Main.h"
 
 int ProgramEntry()

@@ -4,7 +4,7 @@
 // in the program. paint:0 ends each step as a timer tick does, reporting
 // what its drawing changed; paint:1 also runs the event loop, which
 // repaints that (and keeps its queue from growing).
-#include "app/Back.h"
+#include "main/Back.h"
 #include "core/Motion.h"
 #include "main/Main.h"
 

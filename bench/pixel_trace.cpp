@@ -1,7 +1,7 @@
 // Prints a hash of the main window as the screen shows it, every N steps of
 // whole runs at each animation speed, so two builds can be compared for
 // identical pixels: run both and diff the output.
-#include "app/Back.h"
+#include "main/Back.h"
 #include "main/Main.h"
 #include "platform/qt/Controls.h"
 

@@ -1,5 +1,5 @@
 # The Windows program's resources, compiled into it by windres from an .rc
-# written from the same list as the desktop's (resources/List.cmake).
+# written from the same table as the desktop's (resources/Aliases.cmake).
 #
 # Each resource is filed under a type named for its folder in the layer's
 # store and its name there, in upper case as Windows keeps names:
@@ -25,7 +25,9 @@ function(kvarlet_windows_resources target)
         message(FATAL_ERROR "the Windows build needs -DKVARLET_PREDECODE=<desktop build>/resources/kv_predecode")
     endif()
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    include(${PROJECT_SOURCE_DIR}/resources/List.cmake)
+    include(${PROJECT_SOURCE_DIR}/resources/Aliases.cmake)
+    set(kvarlet_resource_list "forms/Main.dfm=${KVARLET_MAIN_FORM_ALIAS}" ${KVARLET_RESOURCE_ALIASES}
+        ${KVARLET_DESKTOP_RESOURCE_ALIASES} "${KVARLET_SOUND_FILE}=${KVARLET_SOUND_ALIAS}")
     set(source ${PROJECT_SOURCE_DIR}/resources)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${target})
     set(rc "LANGUAGE 0, 0\n")

@@ -71,12 +71,16 @@ std::int32_t ScaleSet(double accel)
 
 std::optional<double> TimeStep(int speed)
 {
-    switch (speed) {
-    case 0: return static_cast<double>(0.001f);
-    case 1: return static_cast<double>(0.01f);
-    case 2: return static_cast<double>(0.1f);
-    default: return std::nullopt;
-    }
+    if (speed < 0 || speed >= static_cast<int>(AnimationSpeeds.size()))
+        return std::nullopt;
+    return static_cast<double>(AnimationSpeeds[static_cast<std::size_t>(speed)].hoursPerStep);
+}
+
+const char* SpeedWord(int speed)
+{
+    if (speed < 0 || speed >= static_cast<int>(AnimationSpeeds.size()))
+        return nullptr;
+    return AnimationSpeeds[static_cast<std::size_t>(speed)].word;
 }
 
 } // namespace motion

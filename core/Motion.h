@@ -12,6 +12,7 @@
 
 #include "core/Extended.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -53,10 +54,25 @@ Extended AbsValue(double x);
 // The scale set for an acceleration: 2 below 5 km/h², 1 below 10, else 0.
 std::int32_t ScaleSet(double accel);
 
+// The animation speeds, slowest first, one per position of the speed
+// slider: the model hours each step advances (held in single precision, as
+// the design computes them) and the word a pupil hears for the speed.
+struct AnimationSpeed {
+    float hoursPerStep;
+    const char* word;
+};
+inline constexpr std::array<AnimationSpeed, 3> AnimationSpeeds{{
+    {0.001f, "pomalá"},
+    {0.01f, "střední"},
+    {0.1f, "rychlá"},
+}};
+
 // The animation speed slider's position the window is designed with.
 constexpr int DesignedSpeed = 1;
-// Hours per step at a speed position (0.001, 0.01, 0.1 held in single
-// precision); none for a position the slider cannot take.
+// Hours per step at a speed position; none for a position the slider
+// cannot take.
 std::optional<double> TimeStep(int speed);
+// The word of a speed position; none for a position the slider cannot take.
+const char* SpeedWord(int speed);
 
 } // namespace motion

@@ -14,12 +14,8 @@ String Kmh(int value)
 
 String AnimationSpeed(int position)
 {
-    switch (position) {
-    case 0: return "pomalá";
-    case 1: return "střední";
-    case 2: return "rychlá";
-    default: return std::to_string(position);
-    }
+    const char* word = motion::SpeedWord(position);
+    return word ? String(word) : std::to_string(position);
 }
 
 } // namespace

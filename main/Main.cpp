@@ -1,7 +1,7 @@
 // The main window's construction, destruction and closing.
 #include "Main.h"
 
-#include "app/Back.h"
+#include "main/Back.h"
 
 TfrmMain* frmMain = nullptr;
 

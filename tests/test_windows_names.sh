@@ -33,7 +33,7 @@ int main()
 }
 UNIT
 failed=0
-for unit in "$src/app/Back.cpp" "$src/controls/HoverImage.cpp" "$dir/layer_headers.cpp"; do
+for unit in "$src/main/Back.cpp" "$src/controls/HoverImage.cpp" "$dir/layer_headers.cpp"; do
     if "$cxx" -std=c++20 -fsyntax-only -I"$src" -include windows.h "$unit" 2>"$dir/errors"; then
         echo "ok   $(basename "$unit")"
     else

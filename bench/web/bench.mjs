@@ -106,7 +106,8 @@ async function measure(browserName, pageName) {
 
     await page.evaluate((v0, a) => {
       const ranges = [...document.querySelectorAll('input[type=range]')];
-      const speed = ranges.find((e) => e.max === '2');
+      // The speed slider by its name, as a screen reader finds it.
+      const speed = ranges.find((e) => e.getAttribute('aria-label') === 'Rychlost animace');
       const [v, acc] = ranges.filter((e) => e !== speed);
       for (const [e, value] of [[v, v0], [acc, a], [speed, 0]]) {
         e.value = String(value);

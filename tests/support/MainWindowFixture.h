@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Testing.h"
-#include "app/Back.h"
+#include "main/Back.h"
 #include "main/Main.h"
 
 #include <QScreen>

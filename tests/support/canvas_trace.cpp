@@ -4,7 +4,7 @@
 // by line.
 //
 //   kv_canvas_trace V0 A SPEED
-#include "app/Back.h"
+#include "main/Back.h"
 #include "main/Main.h"
 #include "platform/Trace.h"
 

@@ -3,7 +3,7 @@
 #include "core/PictureFormat.h"
 #include "platform/ResourceStore.h"
 #include "platform/Metafile.h"
-#include "platform/web/Graphics.h"
+#include "platform/PixelGraphics.h"
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
 {
@@ -23,7 +23,7 @@ void TPicture::LoadFromResource(const String& name)
     if (!bytes)
         throw EInvalidGraphic("Picture resource " + name + " not found");
     // Bitmaps and JPEG pictures come decoded at build time, by the same
-    // decoders as the desktop's; the browser needs no decoder of its own.
+    // decoders as the desktop's; these backends need no decoder of their own.
     PixelBuffer pixels;
     if (const auto decoded = platform::ResourceBytes("pictures/" + name + ".pixels");
         decoded && ReadPredecodedPixels(*decoded, pixels)) {

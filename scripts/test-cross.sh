@@ -85,7 +85,8 @@ for target in "${targets[@]}"; do
     windows)
       dir=build-windows
       cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_TESTS=ON >/dev/null
-      cmake --build "$host" --target kv_predecode -j "$jobs"
+      # The desktop's trace, which the Windows program's runs are compared with.
+      cmake --build "$host" --target kv_predecode kv_canvas_trace -j "$jobs"
       cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-w64-mingw32.cmake" \
         -DKVARLET_PREDECODE="$host/resources/kv_predecode" >/dev/null

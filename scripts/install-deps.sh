@@ -91,7 +91,8 @@ set_cross=(
 # the icon; the window test and bench/startup_windows.sh run Wine in Xvfb
 # with openbox and look with xwininfo, xdpyinfo, xprop and import.
 set_windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 msitools wixl python3
-  xvfb openbox x11-utils imagemagick)
+  xvfb openbox x11-utils imagemagick
+  xdotool pulseaudio pulseaudio-utils sox)   # the program's test: keys, pointer, its sound
 
 set_web=(
   emscripten nodejs          # the build (emscripten runs its tools under node)

@@ -1,10 +1,15 @@
 #include "platform/ExtCtrls.h"
 
+#include "platform/Application.h"
 #include "platform/Raster.h"
+#include "platform/Trace.h"
 #include "platform/win32/Controls.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 // ---- TImage ----------------------------------------------------------------
 
@@ -123,6 +128,24 @@ void TTimer::StopTimeout()
     native_->id = 0;
 }
 
-// Nobody watches the program tick by tick here: the trace tool steps the
-// timer's handler itself (tests/windows).
-void TTimer::TickDone() {}
+// With KVARLET_TRACE_FILE set, each tick appends the state of the controls
+// named in KVARLET_TRACE_NAMES (comma separated) to that file, in the
+// layer's trace format: the tests follow the real program's runs with it,
+// as the page's tests do with its tick callback.
+void TTimer::TickDone()
+{
+    const char* file = std::getenv("KVARLET_TRACE_FILE");
+    const char* list = std::getenv("KVARLET_TRACE_NAMES");
+    if (!file || !list || !Application)
+        return;
+    std::vector<String> names(1);
+    for (const char* c = list; *c; ++c)
+        if (*c == ',')
+            names.emplace_back();
+        else
+            names.back().push_back(*c);
+    if (std::FILE* out = std::fopen(file, "ab")) {
+        std::fprintf(out, "%s\n", platform::TraceOf(Application, names).c_str());
+        std::fclose(out);
+    }
+}

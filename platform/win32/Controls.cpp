@@ -1,11 +1,14 @@
 #include "platform/win32/Controls.h"
 
 #include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "platform/win32/Density.h"
 #include "platform/win32/Font.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -75,6 +78,10 @@ HBRUSH BrushOf(TColor color)
     return it->second;
 }
 
+using platform::win32::Density;
+using platform::win32::ToDevice;
+using platform::win32::ToLogical;
+
 } // namespace
 
 const wchar_t* ControlWindowClass() { return L"KvarletControl"; }
@@ -102,8 +109,9 @@ HWND MakeWindow(TWinControl& control, const wchar_t* windowClass, DWORD style, D
     HWND parent = control.Parent() && WindowOf(control.Parent()) ? WindowOf(control.Parent()) : nullptr;
     if (style & WS_CHILD)
         parent = parent ? parent : ParkingWindow();
-    HWND hwnd = CreateWindowExW(exStyle, windowClass, Wide(control.Caption()).c_str(), style, control.Left(), control.Top(),
-                                control.Width(), control.Height(), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, Wide(control.Caption()).c_str(), style, ToDevice(control.Left()),
+                                ToDevice(control.Top()), ToDevice(control.Width()), ToDevice(control.Height()), parent,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
     if (hwnd) {
         control.NativePart()->hwnd = hwnd;
         liveControls()[hwnd] = &control;
@@ -117,10 +125,12 @@ COLORREF ToColorRef(TColor color)
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-void ShowPixels(HDC dc, const PixelBuffer& pixels)
+void ShowPixels(HDC dc, const PixelBuffer& pixels, int width, int height)
 {
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
+    width = width > 0 ? width : pixels.width;
+    height = height > 0 ? height : pixels.height;
     // 32-bit top-down rows: 0xAARRGGBB in memory is the system's BGRX.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -129,32 +139,55 @@ void ShowPixels(HDC dc, const PixelBuffer& pixels)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, DWORD(pixels.width), DWORD(pixels.height), 0, 0, 0, UINT(pixels.height),
-                      pixels.pixels.data(), &info, DIB_RGB_COLORS);
+    if (width == pixels.width && height == pixels.height) {
+        SetDIBitsToDevice(dc, 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels.pixels.data(), &info,
+                          DIB_RGB_COLORS);
+        return;
+    }
+    // Scaled as pixels, square blocks at 200 %.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, 0, 0, width, height, 0, 0, pixels.width, pixels.height, pixels.pixels.data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
 }
 
 void PaintWindowlessChildren(TWinControl& control, PixelBuffer& pixels)
 {
     // Each child paints at its own (0, 0) on a copy of the pixels under it,
-    // cut to the parent, which goes back once it has painted.
+    // cut to the parent, which goes back once it has painted. A label sets
+    // its text at the monitor's density; the others paint the program's
+    // pixels, each shown as a block of the monitor's.
+    const double k = Density();
     for (TControl* child : control.Controls()) {
         if (dynamic_cast<TWinControl*>(child) || !child->Visible())
             continue;
         auto* graphic = static_cast<TGraphicControl*>(child);
-        const int left = std::max(0, child->Left()), top = std::max(0, child->Top());
-        const int right = std::min(pixels.width, child->Left() + child->Width());
-        const int bottom = std::min(pixels.height, child->Top() + child->Height());
+        const bool dense = k == 1 || dynamic_cast<TLabel*>(child);
+        const int dl = ToDevice(child->Left()), dt = ToDevice(child->Top());
+        int dw = ToDevice(child->Left() + child->Width()) - dl;
+        const int dh = ToDevice(child->Top() + child->Height()) - dt;
+        // The system's hinting makes a scaled face's text up to a few
+        // percent wider than the scaled text of the program's size, which
+        // the label was measured in: its text may run that much beyond it.
+        if (k != 1 && dense)
+            dw += dw / 8 + 2;
+        const int left = std::max(0, dl), top = std::max(0, dt);
+        const int right = std::min(pixels.width, dl + dw), bottom = std::min(pixels.height, dt + dh);
         if (left >= right || top >= bottom)
             continue;
         PixelBuffer part;
-        part.Resize(child->Width(), child->Height(), 0xFF000000u);
+        part.Resize(dense ? dw : child->Width(), dense ? dh : child->Height(), 0xFF000000u);
+        // The part's pixel of a monitor pixel inside the child.
+        const auto partX = [&](int x) { return dense ? x - dl : std::min(part.width - 1, int((x - dl) / k)); };
+        const auto partY = [&](int y) { return dense ? y - dt : std::min(part.height - 1, int((y - dt) / k)); };
         for (int y = top; y < bottom; ++y)
-            std::copy(pixels.Row(y) + left, pixels.Row(y) + right, part.Row(y - child->Top()) + (left - child->Left()));
+            for (int x = left; x < right; ++x)
+                part.Row(partY(y))[partX(x)] = pixels.Row(y)[x];
         platform::Surface surface(part);
         graphic->Paint(surface);
         for (int y = top; y < bottom; ++y) {
-            const std::uint32_t* from = part.Row(y - child->Top()) + (left - child->Left());
-            std::copy(from, from + (right - left), pixels.Row(y) + left);
+            const std::uint32_t* from = part.Row(partY(y));
+            for (int x = left; x < right; ++x)
+                pixels.Row(y)[x] = from[partX(x)];
         }
     }
 }
@@ -204,7 +237,8 @@ void TControl::ShowParent()
 void TControl::ShowBounds()
 {
     if (native_->hwnd && !dynamic_cast<TForm*>(this))
-        SetWindowPos(native_->hwnd, nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(native_->hwnd, nullptr, ToDevice(left_), ToDevice(top_), ToDevice(width_), ToDevice(height_),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::ShowVisible()
@@ -222,7 +256,7 @@ void TControl::ShowEnabled()
 void TControl::ShowFont()
 {
     if (native_->hwnd)
-        SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font_)), TRUE);
+        SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font_, Density())), TRUE);
 }
 
 void TControl::ShowParentColor()
@@ -257,7 +291,10 @@ void TWinControl::InvalidateRect(const TRect& rect)
 {
     if (!native_->hwnd)
         return;
-    const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    // Every monitor pixel that shows part of the rectangle.
+    const double k = Density();
+    const RECT r{int(std::floor(rect.Left * k)), int(std::floor(rect.Top * k)), int(std::ceil(rect.Right * k)),
+                 int(std::ceil(rect.Bottom * k))};
     ::InvalidateRect(native_->hwnd, &r, FALSE);
 }
 
@@ -307,7 +344,7 @@ bool TWinControl::HandleEvent(platform::NativeEvent& event)
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(event.hwnd, &ps);
         PixelBuffer& pixels = native_->pixels;
-        pixels.Resize(width_, height_, ToPixel(color_));
+        pixels.Resize(ToDevice(width_), ToDevice(height_), ToPixel(color_));
         PaintWindowlessChildren(*this, pixels);
         ShowPixels(dc, pixels);
         EndPaint(event.hwnd, &ps);
@@ -331,7 +368,7 @@ bool TWinControl::HandleEvent(platform::NativeEvent& event)
     case WM_LBUTTONUP: {
         // A windowless child under the pointer is clicked when the button
         // is released over the child it went down on.
-        const int x = GET_X_LPARAM(event.lParam), y = GET_Y_LPARAM(event.lParam);
+        const int x = ToLogical(GET_X_LPARAM(event.lParam)), y = ToLogical(GET_Y_LPARAM(event.lParam));
         TGraphicControl* hit = nullptr;
         for (TControl* c : Controls())
             if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->Visible() && x >= g->Left() && y >= g->Top()

@@ -24,11 +24,14 @@ void RegisterControlClass();
 // Makes the control's window of `windowClass` inside its parent's window
 // (or, for a form, top-level): the system's style bits, and its text.
 HWND MakeWindow(TWinControl& control, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
-// Paints the windowless children of `control` onto its pixels (client
-// coordinates), each on the pixels under it.
+// Paints the windowless children of `control` onto its pixels, which are
+// its client area in the monitor's pixels (platform/win32/Density.h), each
+// on the pixels under it: labels at that density, the rest in the program's
+// pixels, scaled up as pixels.
 void PaintWindowlessChildren(TWinControl& control, PixelBuffer& pixels);
-// Shows pixels of the window's client size on its device context.
-void ShowPixels(HDC dc, const PixelBuffer& pixels);
+// Shows pixels on a device context at (0, 0), stretched to width x height
+// (the pixels' own size when not given).
+void ShowPixels(HDC dc, const PixelBuffer& pixels, int width = 0, int height = 0);
 // COLORREF of a TColor, the system's colours resolved.
 COLORREF ToColorRef(TColor color);
 

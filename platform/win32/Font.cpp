@@ -2,18 +2,25 @@
 
 #include "platform/ResourceStore.h"
 #include "platform/Screen.h"
+#include "platform/win32/Density.h"
 #include "platform/win32/Text.h"
 
+#include <cmath>
 #include <cstdlib>
 
 struct TFont::Native {
+    // At the program's size, and at the last other scale asked for.
     HFONT font = nullptr;
+    HFONT scaled = nullptr;
+    double scale = 0;
     // The font's GDI font, made on first use (a nested class sees the font's own part).
-    static HFONT Of(const TFont& font);
+    static HFONT Of(const TFont& font, double scale);
     ~Native()
     {
         if (font)
             DeleteObject(font);
+        if (scaled)
+            DeleteObject(scaled);
     }
 };
 
@@ -36,21 +43,32 @@ String TFont::Family() const
     return name_ == "Arial" ? String("Kvarlet Sans") : name_;
 }
 
-HFONT FontHandle(const TFont& font) { return TFont::Native::Of(font); }
+HFONT FontHandle(const TFont& font, double scale) { return TFont::Native::Of(font, scale); }
 
-HFONT TFont::Native::Of(const TFont& font)
+HFONT TFont::Native::Of(const TFont& font, double scale)
 {
     if (!font.native_)
         font.native_ = std::make_unique<TFont::Native>();
     TFont::Native& n = *font.native_;
-    if (!n.font) {
+    const auto make = [&font](double k) {
         const TFontStyles& s = font.Style();
         // A negative height is the character height without internal leading, as the layer's.
-        n.font = CreateFontW(-font.PixelSize(), 0, 0, 0, s.Bold ? FW_BOLD : FW_NORMAL, s.Italic, s.Underline, s.StrikeOut,
-                             DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, Wide(font.Family()).c_str());
+        return CreateFontW(-int(std::lround(font.PixelSize() * k)), 0, 0, 0, s.Bold ? FW_BOLD : FW_NORMAL, s.Italic,
+                           s.Underline, s.StrikeOut, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(font.Family()).c_str());
+    };
+    if (scale == 1) {
+        if (!n.font)
+            n.font = make(1);
+        return n.font;
     }
-    return n.font;
+    if (!n.scaled || n.scale != scale) {
+        if (n.scaled)
+            DeleteObject(n.scaled);
+        n.scaled = make(scale);
+        n.scale = scale;
+    }
+    return n.scaled;
 }
 
 platform::TextExtent platform::MeasureText(const TFont& font, const String& text)
@@ -69,11 +87,10 @@ platform::TextExtent platform::MeasureText(const TFont& font, const String& text
 
 int ScreenPixelsPerInch()
 {
-    HDC dc = GetDC(nullptr);
-    const int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc)
-        ReleaseDC(nullptr, dc);
-    return ppi > 0 ? ppi : 96;
+    // From 144 dpi the windows are drawn as at 96 dpi (and scaled, unless
+    // the monitor is too small for it).
+    const int dpi = platform::win32::SystemDpi();
+    return dpi >= platform::win32::ScaleFromDpi ? 96 : dpi;
 }
 
 void LoadEmbeddedFonts()

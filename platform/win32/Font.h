@@ -5,7 +5,8 @@
 #include "platform/Font.h"
 #include "platform/WinTypes.h"
 
-// The GDI font of the TFont, valid until the font next changes.
-HFONT FontHandle(const TFont& font);
+// The GDI font of the TFont, `scale` times its size (the monitor's density,
+// platform/win32/Density.h), valid until the font next changes.
+HFONT FontHandle(const TFont& font, double scale = 1);
 // Registers the embedded faces for this process (AddFontMemResourceEx).
 void LoadEmbeddedFonts();

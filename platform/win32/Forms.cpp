@@ -6,6 +6,7 @@
 #include "platform/Forms.h"
 
 #include "platform/win32/Controls.h"
+#include "platform/win32/Density.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,8 @@ void FocusFirstControl(TForm& form)
         }
 }
 
+using platform::win32::ToDevice;
+
 } // namespace
 
 TForm::NativeForm* TForm::MakeNativeForm(TForm& form)
@@ -109,18 +112,19 @@ void TForm::BoundsChanged(const TRect&)
         }
         RECT r;
         GetClientRect(host, &r);
-        const int x = Position == poScreenCenter ? (r.right - width_) / 2 : left_;
-        const int y = Position == poScreenCenter ? (r.bottom - height_) / 2 : top_;
-        SetWindowPos(h, nullptr, x, y, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+        const int w = ToDevice(width_), hh = ToDevice(height_);
+        const int x = Position == poScreenCenter ? (r.right - w) / 2 : ToDevice(left_);
+        const int y = Position == poScreenCenter ? (r.bottom - hh) / 2 : ToDevice(top_);
+        SetWindowPos(h, nullptr, x, y, w, hh, SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
     // A window of its own, its client area the form's size.
     const DWORD style = WS_CLIPCHILDREN | visible
         | (borderStyle_ == bsNone ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     SetStyle(h, style);
-    RECT r{0, 0, width_, height_};
+    RECT r{0, 0, ToDevice(width_), ToDevice(height_)};
     AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
-    int x = left_, y = top_;
+    int x = ToDevice(left_), y = ToDevice(top_);
     if (Position == poScreenCenter) {
         const RECT m = PrimaryMonitor();
         x = m.left + (m.right - m.left - (r.right - r.left)) / 2;

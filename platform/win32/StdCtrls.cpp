@@ -4,6 +4,7 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/Font.h"
 
+#include <cmath>
 #include <cstring>
 
 void TLabel::ShowLabel() { Invalidate(); }
@@ -13,9 +14,12 @@ void TLabel::Paint(platform::Surface& surface)
     // The text set by GDI in a DIB section that holds what lies under the
     // label (or its colour), then put back: transparent labels show their
     // parent through, as the design's labels do.
+    // The pixels are at the monitor's density (Density.h) and, when scaled,
+    // wider than the label, for text that runs beyond it.
     PixelBuffer& pixels = surface.pixels;
+    const double scale = pixels.height > 0 && height_ > 0 ? double(pixels.height) / height_ : 1.0;
     if (!transparent_)
-        raster::FillRect(pixels, TRect(0, 0, pixels.width, pixels.height), ToPixel(color_));
+        raster::FillRect(pixels, TRect(0, 0, int(std::lround(width_ * scale)), pixels.height), ToPixel(color_));
     if (caption_.empty() || pixels.width <= 0 || pixels.height <= 0)
         return;
     BITMAPINFO info{};
@@ -35,7 +39,8 @@ void TLabel::Paint(platform::Surface& surface)
     const std::size_t bytes = pixels.pixels.size() * sizeof(std::uint32_t);
     std::memcpy(bits, pixels.pixels.data(), bytes);
     HGDIOBJ oldBitmap = SelectObject(dc, dib);
-    HGDIOBJ oldFont = SelectObject(dc, FontHandle(font_));
+    // Set at the density of the pixels given: the monitor's (Density.h).
+    HGDIOBJ oldFont = SelectObject(dc, FontHandle(font_, scale));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ToColorRef(font_.Color()));
     RECT r{0, 0, pixels.width, pixels.height};

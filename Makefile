@@ -73,7 +73,7 @@ test-core:
 
 test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON -DKVARLET_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) --target kv_core kv_gui kv_sound kv_raster kv_web_canvas -j $(JOBS)
+	cmake --build $(ASAN_BUILD) --target kv_core kv_core_portable_u128 kv_gui kv_sound kv_raster kv_web_canvas kv_layer_qt kv_layer_web -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		$(CTEST) -L 'unit|integration'
 

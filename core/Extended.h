@@ -22,13 +22,15 @@
 #include <concepts>
 #include <cstdint>
 
-#ifndef __SIZEOF_INT128__
+#if !defined(__SIZEOF_INT128__) || defined(KVARLET_PORTABLE_U128)
 #include "core/UInt128.h"
 #endif
 
 namespace extended_detail {
 
-#ifdef __SIZEOF_INT128__
+// The core's tests are built with UInt128 too (KVARLET_PORTABLE_U128), so
+// that both give the same bits.
+#if defined(__SIZEOF_INT128__) && !defined(KVARLET_PORTABLE_U128)
 __extension__ typedef unsigned __int128 U128;
 #else
 using U128 = UInt128;

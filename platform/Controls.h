@@ -108,7 +108,7 @@ public:
     virtual void Press() { Click(); }
 
     void SetProperty(const core::DfmProperty& p, LoadContext& ctx) override;
-    void Loaded() override;
+    void Loaded() override; // backend (the page's element takes the cursor)
 
     // The backend's own part of the control, opaque here (the desktop's
     // widget of a windowed control, the browser's element of any control).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 // Holds at most one graphic. Assign copies; OnChange tells the control
 // that shows it (TImage watches it; the hover control deliberately not).
@@ -37,3 +38,12 @@ private:
     void Changed() const;
     std::unique_ptr<TGraphic> graphic_;
 };
+
+namespace platform {
+
+// The picture resource at `path` ("pictures/NAME") as decoded when the
+// program was built, as a bitmap or a JPEG picture; null when there is none
+// or it is damaged, and the picture is decoded from its bytes (backend).
+std::unique_ptr<TGraphic> PredecodedPicture(const std::string& path, bool jpeg);
+
+} // namespace platform

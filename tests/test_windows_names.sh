@@ -1,8 +1,8 @@
 #!/bin/sh
 # The program's names of the original platform's system calls are the
-# system's own where it has them: a translation unit of the program, and
-# one with every layer header the program includes, compile with MinGW's
-# <windows.h> included first (syntax only).
+# system's own where it has them: every file of the program (app/, main/,
+# controls/), and a unit with every layer header the program includes,
+# compile with MinGW's 32-bit <windows.h> included first (syntax only).
 #
 #   test_windows_names.sh SOURCE_DIR        (CXX_MINGW may name the compiler)
 #
@@ -33,11 +33,11 @@ int main()
 }
 UNIT
 failed=0
-for unit in "$src/main/Back.cpp" "$src/controls/HoverImage.cpp" "$dir/layer_headers.cpp"; do
+for unit in "$src"/app/*.cpp "$src"/main/*.cpp "$src"/controls/*.cpp "$dir/layer_headers.cpp"; do
     if "$cxx" -std=c++20 -fsyntax-only -I"$src" -include windows.h "$unit" 2>"$dir/errors"; then
-        echo "ok   $(basename "$unit")"
+        echo "ok   ${unit#"$src"/}"
     else
-        echo "FAILED: $(basename "$unit") does not compile after <windows.h>:" >&2
+        echo "FAILED: ${unit#"$src"/} does not compile after <windows.h>:" >&2
         head -20 "$dir/errors" >&2
         failed=1
     fi

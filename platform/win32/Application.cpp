@@ -5,6 +5,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/MMSystem.h"
+#include "platform/win32/Accessibility.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Font.h"
 
@@ -51,6 +52,7 @@ void TApplication::SetTitle(const String& title)
 void TApplication::FormCreated(TForm* form)
 {
     form->AfterConstruction();
+    DescribeForScreenReaders(form);
     if (form == mainForm_)
         SetWindowTextW(WindowOf(form), Wide(title_).c_str());
 }

@@ -8,6 +8,7 @@
 #   make package-arm64  the same for arm64 (Raspberry Pi OS), cross-built
 #   make resources  remakes the generated resources under resources/
 #   make web        builds the browser edition, build-web/kvarlet.html
+#   make windows    builds for 32-bit Windows with MinGW-w64 in build-windows/
 #   make bench-web  measures it beside a hand-written page in the browsers
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -19,7 +20,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 test-debian12 package package-arm64 resources bench fuzz install clean
+.PHONY: windows web test-web bench-web deps deps-test build run test test-main test-core test-asan test-cross test-debian13 test-debian12 package package-arm64 resources bench fuzz install clean
 
 deps:
 	bash scripts/install-deps.sh run
@@ -78,10 +79,11 @@ test-asan: deps-test
 
 # The core's tests built for AArch64 Linux (run under qemu-user) and for
 # WebAssembly (run under node), where long double is not the 80-bit format:
-# the same results as on x86-64 (part of make test; about 3 minutes on two
-# cores once the packages are in).
+# the same results as on x86-64; and for 32-bit Windows, run under Wine,
+# with the Windows build's own tests (part of make test; about 3 minutes on
+# two cores once the packages are in).
 test-cross:
-	bash scripts/install-deps.sh cross
+	bash scripts/install-deps.sh cross windows
 	JOBS=$(JOBS) HOST_BUILD=$(BUILD) bash scripts/test-cross.sh
 
 # make test on a minimal Debian 13 or 12 in a chroot made with debootstrap
@@ -171,8 +173,23 @@ bench-web: web
 	cd tests/web && npm ci --no-audit --no-fund
 	node bench/web/bench.mjs $(WEB_BUILD)/kvarlet.html
 
+# 32-bit Windows (PE32), cross-built with Debian's MinGW-w64
+# (cmake/i686-w64-mingw32.cmake): the core and its tests, and the
+# program's resources, compiled with windres (the pictures decoded by the
+# desktop build's kv_predecode, as for make web); run under Wine by make
+# test-cross, in a Wine prefix of the build folder's own.
+WINDOWS_BUILD ?= build-windows
+windows:
+	bash scripts/install-deps.sh run windows
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target kv_predecode -j $(JOBS)
+	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/i686-w64-mingw32.cmake) \
+		-DKVARLET_PREDECODE=$(abspath $(BUILD))/resources/kv_predecode
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(TEST_LOGS) $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales
+	rm -rf $(TEST_LOGS) $(WEB_BUILD) tests/web/node_modules $(BUILD) $(ASAN_BUILD) $(CORE_BUILD) $(PACKAGE_BUILD) $(PACKAGE_BUILD)-arm64 $(TOOLS_BUILD) $(FUZZ_BUILD) build-cross-aarch64 build-cross-wasm build-cross-locales $(WINDOWS_BUILD)

@@ -14,7 +14,7 @@
 // the decimal text and rounds it once to this format on every target. A
 // long double cannot be converted, since its value already depends on the
 // target. The wide products and quotients use unsigned __int128 (GCC and
-// clang, WebAssembly included), or two 64-bit halves where there is none.
+// clang, WebAssembly included), or UInt128 where there is none (32-bit x86).
 #pragma once
 
 #include <bit>
@@ -22,110 +22,18 @@
 #include <concepts>
 #include <cstdint>
 
+#if !defined(__SIZEOF_INT128__) || defined(KVARLET_PORTABLE_U128)
+#include "core/UInt128.h"
+#endif
+
 namespace extended_detail {
 
+// The core's tests are built with UInt128 too (KVARLET_PORTABLE_U128), so
+// that both give the same bits.
 #if defined(__SIZEOF_INT128__) && !defined(KVARLET_PORTABLE_U128)
 __extension__ typedef unsigned __int128 U128;
 #else
-// Where the compiler has no 128-bit integer (32-bit GCC, as MinGW's i686),
-// the same arithmetic modulo 2^128 in two 64-bit halves; the core's tests
-// are built with it too (KVARLET_PORTABLE_U128), so both give the same bits.
-class U128 {
-public:
-    constexpr U128() = default;
-    template <std::integral T> constexpr U128(T v) : lo_(static_cast<std::uint64_t>(v)), hi_(v < 0 ? ~std::uint64_t{0} : 0) {}
-    constexpr explicit operator std::uint64_t() const { return lo_; }
-
-    friend constexpr U128 operator~(U128 a) { return Make(~a.hi_, ~a.lo_); }
-    friend constexpr U128 operator|(U128 a, U128 b) { return Make(a.hi_ | b.hi_, a.lo_ | b.lo_); }
-    friend constexpr U128 operator&(U128 a, U128 b) { return Make(a.hi_ & b.hi_, a.lo_ & b.lo_); }
-    friend constexpr U128 operator+(U128 a, U128 b)
-    {
-        const std::uint64_t lo = a.lo_ + b.lo_;
-        return Make(a.hi_ + b.hi_ + (lo < a.lo_ ? 1 : 0), lo);
-    }
-    friend constexpr U128 operator-(U128 a, U128 b) { return a + ~b + U128(1); }
-    friend constexpr U128 operator<<(U128 a, int n)
-    {
-        if (n <= 0)
-            return n == 0 ? a : a >> -n;
-        if (n >= 128)
-            return U128();
-        if (n >= 64)
-            return Make(a.lo_ << (n - 64), 0);
-        return Make((a.hi_ << n) | (a.lo_ >> (64 - n)), a.lo_ << n);
-    }
-    friend constexpr U128 operator>>(U128 a, int n)
-    {
-        if (n <= 0)
-            return n == 0 ? a : a << -n;
-        if (n >= 128)
-            return U128();
-        if (n >= 64)
-            return Make(0, a.hi_ >> (n - 64));
-        return Make(a.hi_ >> n, (a.lo_ >> n) | (a.hi_ << (64 - n)));
-    }
-    template <std::integral T> friend constexpr U128 operator<<(U128 a, T n) { return a << static_cast<int>(n); }
-    template <std::integral T> friend constexpr U128 operator>>(U128 a, T n) { return a >> static_cast<int>(n); }
-    constexpr U128& operator<<=(int n) { return *this = *this << n; }
-    constexpr U128& operator-=(U128 b) { return *this = *this - b; }
-    constexpr U128& operator|=(U128 b) { return *this = *this | b; }
-    constexpr U128& operator++() { return *this = *this + U128(1); }
-    constexpr U128& operator--() { return *this = *this - U128(1); }
-    friend constexpr U128 operator*(U128 a, U128 b)
-    {
-        const U128 low = Wide(a.lo_, b.lo_);
-        return Make(low.hi_ + a.hi_ * b.lo_ + a.lo_ * b.hi_, low.lo_);
-    }
-    friend constexpr U128 operator/(U128 a, U128 b) { return DivMod(a, b, nullptr); }
-    friend constexpr U128 operator%(U128 a, U128 b)
-    {
-        U128 rest;
-        DivMod(a, b, &rest);
-        return rest;
-    }
-    friend constexpr bool operator==(U128 a, U128 b) = default;
-    friend constexpr std::strong_ordering operator<=>(U128 a, U128 b)
-    {
-        if (a.hi_ != b.hi_)
-            return a.hi_ <=> b.hi_;
-        return a.lo_ <=> b.lo_;
-    }
-
-private:
-    static constexpr U128 Make(std::uint64_t hi, std::uint64_t lo)
-    {
-        U128 v;
-        v.hi_ = hi;
-        v.lo_ = lo;
-        return v;
-    }
-    // The full product of two 64-bit numbers, from 32-bit halves.
-    static constexpr U128 Wide(std::uint64_t a, std::uint64_t b)
-    {
-        const std::uint64_t al = a & 0xFFFFFFFFu, ah = a >> 32, bl = b & 0xFFFFFFFFu, bh = b >> 32;
-        const std::uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-        const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-        return Make(hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu));
-    }
-    // Long division, one quotient bit at a time (b is not zero).
-    static constexpr U128 DivMod(U128 a, U128 b, U128* rest)
-    {
-        U128 q, r;
-        for (int bit = 127; bit >= 0; --bit) {
-            r = (r << 1) | ((a >> bit) & U128(1));
-            if (r >= b) {
-                r = r - b;
-                q = q | (U128(1) << bit);
-            }
-        }
-        if (rest)
-            *rest = r;
-        return q;
-    }
-    std::uint64_t lo_ = 0;
-    std::uint64_t hi_ = 0;
-};
+using U128 = UInt128;
 #endif
 
 constexpr int Clz128(U128 v)

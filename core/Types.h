@@ -16,10 +16,11 @@ constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
 constexpr TColor clWindow = static_cast<TColor>(0x80000005u);
 
-#if defined(_WIN32)
-// The system's own macros of these names, with the same values.
-#include <windows.h>
-#else
+// Windows' <wingdi.h> has macros of these names with the same values: where
+// it came first they stand, and where it comes later they take over. The
+// core itself never includes it (its names, META_* and MulDiv among them,
+// would collide with the core's own).
+#ifndef GetRValue
 constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }

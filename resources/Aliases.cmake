@@ -12,12 +12,14 @@ set(KVARLET_RESOURCE_ALIASES
     "pictures/boat.wmf=pictures/BOAT"
     "fonts/KvarletSans-Regular.ttf=fonts/KvarletSans-Regular.ttf"
     "fonts/KvarletSans-Bold.ttf=fonts/KvarletSans-Bold.ttf")
-# Only the desktop's: the window's icon, and the bitmap face of "MS Sans
+# Not the browser's: the window's icon, and the bitmap face of "MS Sans
 # Serif", which browsers do not draw (the page sets it in Kvarlet Sans).
+# The Windows build carries them too (cmake/WindowsResources.cmake).
 set(KVARLET_DESKTOP_RESOURCE_ALIASES
     "icons/kvarlet-32.png=icons/MAINICON-32.png"
     "icons/kvarlet-16.png=icons/MAINICON-16.png"
     "fonts/ms_sans_serif.ttf=fonts/ms_sans_serif.ttf")
-# The recording; the desktop keeps it in a resource set of its own.
+# The recording; the desktop keeps it in a resource set of its own, Windows
+# as the "WAVE" resource.
 set(KVARLET_SOUND_FILE sound/SND_KOMENT.wav)
 set(KVARLET_SOUND_ALIAS WAVE/SND_KOMENT)

@@ -19,6 +19,8 @@
 #   web        build the browser edition                        (make web)
 #   web-test   on top of web: its tests in real browsers
 #              (make test-web, make bench-web; part of test)
+#   windows    the Windows program (32-bit, MinGW-w64) run under
+#              Wine, and its installer    (make windows; part of test)
 set -euo pipefail
 
 # The libraries the program is built against (for arm64 too, below).
@@ -83,6 +85,15 @@ set_cross=(
   emscripten nodejs                  # WebAssembly, run under node
 )
 
+# The Windows program: Debian's MinGW-w64 for i686, Wine to run it (its
+# 32-bit part is i386's: the architecture is added below) and wixl for
+# the installer (msitools' other programs read it back); python3 packs
+# the icon; the window test and bench/startup_windows.sh run Wine in Xvfb
+# with openbox and look with xwininfo, xdpyinfo, xprop and import.
+set_windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 msitools wixl python3
+  xvfb openbox x11-utils imagemagick
+  xdotool pulseaudio pulseaudio-utils sox)   # the program's test: keys, pointer, its sound
+
 set_web=(
   emscripten nodejs          # the build (emscripten runs its tools under node)
 )
@@ -96,13 +107,13 @@ set_web_test=(
 command -v npm >/dev/null || set_web_test+=(npm)
 
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross web web-test)
+[ ${#sets[@]} -gt 0 ] || sets=(run test package resources bench fuzz cross web web-test windows)
 
 packages=()
 for set in "${sets[@]}"; do
   case $set in
     run) packages+=("${set_run[@]}") ;;
-    test) packages+=("${set_run[@]}" "${set_test[@]}" "${set_web[@]}" "${set_web_test[@]}") ;;
+    test) packages+=("${set_run[@]}" "${set_test[@]}" "${set_web[@]}" "${set_web_test[@]}" "${set_windows[@]}") ;;
     package) packages+=("${set_run[@]}" "${set_package[@]}") ;;
     resources) packages+=("${set_run[@]}" "${set_resources[@]}") ;;
     bench) packages+=("${set_run[@]}" "${set_bench[@]}") ;;
@@ -111,7 +122,8 @@ for set in "${sets[@]}"; do
     arm64) packages+=("${set_run[@]}" "${set_package[@]}" "${set_arm64[@]}") ;;
     web) packages+=("${set_web[@]}") ;;
     web-test) packages+=("${set_web[@]}" "${set_web_test[@]}") ;;
-    *) echo "install-deps.sh: unknown set '$set' (run, test, package, arm64, resources, bench, fuzz, cross, web, web-test)" >&2; exit 2 ;;
+    windows) packages+=(cmake ninja-build libgtest-dev "${set_windows[@]}") ;;
+    *) echo "install-deps.sh: unknown set '$set' (run, test, package, arm64, resources, bench, fuzz, cross, web, web-test, windows)" >&2; exit 2 ;;
   esac
 done
 

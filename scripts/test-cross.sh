@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The core's tests built for AArch64 Linux (run under qemu-user) and for
-# WebAssembly (Emscripten, run under node): the two targets where long
-# double is not the 80-bit format. Each must pass as on x86-64, the worked
-# runs with their exact vectors included.
+# WebAssembly (Emscripten, run under node), the two targets where long
+# double is not the 80-bit format, and for 32-bit Windows (MinGW-w64, run
+# under Wine), where it is but 128-bit integers are missing. Each must pass
+# as on x86-64, the worked runs with their exact vectors included.
 #
-#   scripts/test-cross.sh [aarch64] [wasm]    (none: both)
+#   scripts/test-cross.sh [aarch64] [wasm] [windows]    (none: all three)
 #
 # On AArch64 the whole program is built too (on Debian's multiarch arm64
 # libraries, as Raspberry Pi OS runs it), and its pixel trace (hashes of the
 # window through whole runs at every speed, offscreen) must be the x86-64
 # build's byte for byte.
 #
-# Build trees: build-cross-aarch64/ and build-cross-wasm/; HOST_BUILD (default
+# On Windows the build's own tests run too (ctest -L windows in its tree):
+# the compiled resources read back.
+#
+# Build trees: build-cross-aarch64/, build-cross-wasm/ and build-windows/
+# (with its Wine prefix, scripts/wine.sh); HOST_BUILD (default
 # build/) is the x86-64 build whose kv_predecode and kv_pixel_trace are used.
 # JOBS sets the parallel jobs (default: the number of processors).
 set -euo pipefail
@@ -19,7 +24,7 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 host=$(realpath -m "${HOST_BUILD:-build}")
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(aarch64 wasm)
+[ ${#targets[@]} -gt 0 ] || targets=(aarch64 wasm windows)
 
 # The locales the formatting tests need, compiled on the host (as the
 # make_locales fixture does under ctest).
@@ -77,10 +82,23 @@ for target in "${targets[@]}"; do
       # Its C library has the C locale alone: the locale cases skip.
       run=(node $dir/tests/core/kv_core.js)
       ;;
-    *) echo "test-cross.sh: unknown target '$target' (aarch64, wasm)" >&2; exit 2 ;;
+    windows)
+      dir=build-windows
+      cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_TESTS=ON >/dev/null
+      # The desktop's trace, which the Windows program's runs are compared with.
+      cmake --build "$host" --target kv_predecode kv_canvas_trace -j "$jobs"
+      cmake -S . -B $dir -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARLET_TESTS=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/i686-w64-mingw32.cmake" \
+        -DKVARLET_PREDECODE="$host/resources/kv_predecode" >/dev/null
+      cmake --build $dir -j "$jobs"
+      # The locales are Windows' own (tests/support/Locales.h).
+      run=(env WINEPREFIX="$PWD/$dir/wineprefix" sh scripts/wine.sh $dir/tests/core/kv_core.exe)
+      ;;
+    *) echo "test-cross.sh: unknown target '$target' (aarch64, wasm, windows)" >&2; exit 2 ;;
   esac
   echo "== $target: ${run[*]}"
-  if "${run[@]}" --gtest_brief=1 && { [ "$target" != aarch64 ] || same_pixels "$dir"; }; then
+  if "${run[@]}" --gtest_brief=1 && { [ "$target" != aarch64 ] || same_pixels "$dir"; } &&
+    { [ "$target" != windows ] || (cd "$dir" && ctest --output-on-failure -j "$jobs" -L windows); }; then
     echo "== $target: passed in $(( $(date +%s) - start )) s"
   else
     echo "== $target: FAILED after $(( $(date +%s) - start )) s"

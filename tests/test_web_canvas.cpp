@@ -1,8 +1,8 @@
-// The browser's canvas (platform/web/Graphics.cpp, built natively here)
-// against QPainter: the strip's arrows and the graphs' axes and traces, drawn
-// through the canvas as the program draws them, set the pixels that the
-// desktop sets with Qt and its pens.
-#include "platform/web/Graphics.h"
+// The pixel graphics' canvas (platform/PixelGraphics.cpp, the browser's and
+// Windows', built natively here) against QPainter: the strip's arrows and the
+// graphs' axes and traces, drawn through the canvas as the program draws them,
+// set the pixels that the desktop sets with Qt and its pens.
+#include "platform/PixelGraphics.h"
 
 #include <QImage>
 #include <QPainter>

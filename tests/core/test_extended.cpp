@@ -229,20 +229,23 @@ bool Same(Extended a, Extended b)
     return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
 }
 
-// Position on the number line in units of the smallest subnormal.
-__extension__ typedef __int128 Key;
-Key Position(Extended x)
+// Distance on the number line in units of the smallest subnormal: each
+// value's magnitude in those units, then their difference or, across zero,
+// their sum.
+using extended_detail::U128;
+U128 Magnitude(Extended x)
 {
     const int exp = x.SignExponent() & 0x7fff;
-    const Key magnitude = exp == 0 ? Key(x.Significand())
-                                   : (Key(exp) << 63) + Key(x.Significand() & 0x7fffffffffffffffu);
-    return x.SignBit() ? -magnitude : magnitude;
+    return exp == 0 ? U128(x.Significand())
+                    : (U128(static_cast<std::uint64_t>(exp)) << 63) + U128(x.Significand() & 0x7fffffffffffffffu);
 }
 
-Key UnitsApart(Extended a, Extended b)
+U128 UnitsApart(Extended a, Extended b)
 {
-    const Key d = Position(a) - Position(b);
-    return d < 0 ? -d : d;
+    const U128 ma = Magnitude(a), mb = Magnitude(b);
+    if (a.SignBit() != b.SignBit())
+        return ma + mb;
+    return ma > mb ? ma - mb : mb - ma;
 }
 
 // The old Trunc over native long double, the reference for the new one.
@@ -423,6 +426,10 @@ TEST(ExtendedNative, SinCosAndArcTanAgreeWithTheNativeLibrary)
 {
     if (!kNative80)
         GTEST_SKIP() << "long double is not the 80-bit format here";
+#ifdef _WIN32
+    GTEST_SKIP() << "MinGW's sinl and cosl are the x87 fsin and fcos, whose reduction by a 66-bit pi "
+                    "is many units off near multiples of pi: no reference to compare with";
+#endif
     Operands gen(3);
     std::uniform_real_distribution<double> angle(-8.0, 8.0);
     std::mt19937_64 rng(4);

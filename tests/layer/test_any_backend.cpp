@@ -227,13 +227,17 @@ TEST(AnyBackendControls, PressIsTheLeftButtonDownAndUpAtTheCentre)
         EXPECT_EQ(GET_X_LPARAM(m.LParam), 20);
         EXPECT_EQ(GET_Y_LPARAM(m.LParam), 10);
     }
+#if !defined(_WIN32)
+    // The layer's own tracking (on Windows the call is the system's, which
+    // the program's test under Wine drives with the real pointer).
     // Leave tracking is asked for by window; an unknown one is refused.
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, probe->Handle(), HOVER_DEFAULT};
     EXPECT_TRUE(TrackMouseEvent(&track));
     int unknown = 0;
-    TRACKMOUSEEVENT stray{sizeof(TRACKMOUSEEVENT), TME_LEAVE, &unknown, HOVER_DEFAULT};
+    TRACKMOUSEEVENT stray{sizeof(TRACKMOUSEEVENT), TME_LEAVE, reinterpret_cast<HWND>(&unknown), HOVER_DEFAULT};
     EXPECT_FALSE(TrackMouseEvent(&stray));
     EXPECT_FALSE(TrackMouseEvent(nullptr));
+#endif
 }
 
 TEST(AnyBackendTimer, TicksNoFasterThanTheSystemTimer)

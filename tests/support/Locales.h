@@ -25,6 +25,19 @@ struct Case {
 // Decimal commas (Czech, German, Turkish, whose "i" also upper-cases to a
 // dotted capital), the numeric part alone, and an 8-bit character set
 // whose letters above 127 are letters to the C library's ctype functions.
+#ifdef _WIN32
+// The Windows C library's own names, which every Windows has; its Czech is
+// the 8-bit code page 1250.
+inline constexpr bool kSystemLocales = true;
+inline constexpr Case kCases[] = {
+    {LC_ALL, "C", "."},
+    {LC_ALL, "Czech", ","},
+    {LC_ALL, "German", ","},
+    {LC_ALL, "Turkish", ","},
+    {LC_NUMERIC, "Czech", ","},
+};
+#else
+inline constexpr bool kSystemLocales = false;
 inline constexpr Case kCases[] = {
     {LC_ALL, "C", "."},
     {LC_ALL, "cs_CZ.UTF-8", ","},
@@ -33,6 +46,7 @@ inline constexpr Case kCases[] = {
     {LC_NUMERIC, "cs_CZ.UTF-8", ","},
     {LC_ALL, "cs_CZ.ISO-8859-2", ","},
 };
+#endif
 
 inline std::string Describe(const Case& c)
 {
@@ -43,7 +57,7 @@ inline std::string Describe(const Case& c)
 template <typename Check>
 void UnderEachLocale(Check check)
 {
-    const bool fixture = std::getenv("LOCPATH") != nullptr;
+    const bool fixture = kSystemLocales || std::getenv("LOCPATH") != nullptr;
     std::string missing;
     for (const Case& c : kCases) {
         SCOPED_TRACE(Describe(c));
@@ -53,7 +67,8 @@ void UnderEachLocale(Check check)
         const bool loaded = std::setlocale(c.category, c.name) != nullptr;
         if (!loaded || (!fixture && std::strcmp(std::localeconv()->decimal_point, c.decimalPoint) != 0)) {
             if (fixture)
-                ADD_FAILURE() << "locale " << c.name << " does not load from LOCPATH=" << std::getenv("LOCPATH");
+                ADD_FAILURE() << "locale " << c.name << " does not load"
+                              << (kSystemLocales ? "" : std::string(" from LOCPATH=") + std::getenv("LOCPATH"));
             missing += std::string(" ") + c.name;
             continue;
         }

@@ -1,14 +1,18 @@
-// Runs one whole run on the offscreen platform and prints the state of the
-// strip, the graphs, the boat and the labels after every tick, in the
-// layer's trace format: the browser edition's run is compared with it line
-// by line.
+// Runs one whole run on the offscreen platform (built for Windows: on the
+// Win32 backend) and prints the state of the strip, the graphs, the boat and
+// the labels after every tick, in the layer's trace format: the browser
+// edition's and the Windows program's runs are compared with it line by line.
 //
 //   kv_canvas_trace V0 A SPEED
 #include "main/Back.h"
 #include "main/Main.h"
 #include "platform/Trace.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <QApplication>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +23,22 @@ namespace {
 
 const std::vector<String> names = {"imgPaint", "imgV", "imgS", "imgLod", "lblVakt", "lblV", "lblA", "btnPauza"};
 
+void ProcessEvents()
+{
+#if defined(_WIN32)
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+#else
+    QApplication::processEvents();
+#endif
+}
+
 void Print(const std::string& what)
 {
-    QApplication::processEvents();
+    ProcessEvents();
     std::printf("%s %s\n", what.c_str(), platform::TraceOf(Application, names).c_str());
 }
 
@@ -33,8 +50,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kv_canvas_trace V0 A SPEED\n");
         return 2;
     }
+#if defined(_WIN32)
+    // The layer's application object is made by the program's entry, which
+    // this tool replaces.
+    static TApplication application;
+#else
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     Application->Initialize();
     Application->CreateForm(frmBack);
     Application->CreateForm(frmMain);

@@ -1,6 +1,6 @@
 #include "platform/Metafile.h"
 
-#include "platform/web/Graphics.h"
+#include "platform/PixelGraphics.h"
 
 #include "platform/MetafilePlay.h"
 

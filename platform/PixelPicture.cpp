@@ -1,10 +1,10 @@
-// The browser's pictures decoded at build time, by the same decoders as the
-// desktop's: the page's files beside the originals. The browser needs no
-// decoder of its own.
+// The pictures of the pixel-graphics backends (the browser's and Windows'),
+// decoded at build time by the same decoders as the desktop's: resources
+// beside the originals. These backends need no decoder of their own.
 #include "platform/Picture.h"
 
+#include "platform/PixelGraphics.h"
 #include "platform/ResourceStore.h"
-#include "platform/web/Graphics.h"
 
 std::unique_ptr<TGraphic> platform::PredecodedPicture(const std::string& path, bool jpeg)
 {

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The real kvarlet.exe under Wine in a real X server (Xvfb + openbox), its
+# sound at a private PulseAudio null sink, driven as a pupil drives it:
+#   - the screen black with the 800×600 main window centred;
+#   - a run set by the keyboard alone (End on v0, Tab, Home on a, Tab,
+#     Space on Start) goes tick by tick as the desktop's run of the same
+#     values, to its end;
+#   - the speaker turns red under the pointer, its click is heard, Alt+F4
+#     during the commentary ends the program with 0 and silences it;
+#   - the close icon ends it with 0.
+#
+#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX [SHOTS_DIR]
+set -euo pipefail
+export LC_ALL=C
+[[ $# -ge 3 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX [SHOTS_DIR]" >&2; exit 2; }
+exe=$1 desktop=$2 shots=${4:-}
+export WINEPREFIX=$3
+here=$(cd "$(dirname "$0")" && pwd)
+root=$here/../..
+[[ -x $desktop ]] || { echo "missing the desktop's $desktop" >&2; exit 1; }
+
+. "$root/bench/xsession.sh"
+bench_tools wine xwininfo xdotool import convert pulseaudio parec sox
+pulse=$work/pulse
+trap 'sh "$root/tests/e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; cleanup_xsession' EXIT
+start_xsession
+eval "$(sh "$root/tests/e2e/pulse_null_sink.sh" start "$pulse" | grep '^PULSE_SERVER=')"
+export PULSE_SERVER
+# A session started elsewhere without this display would keep its desktop
+# without one: wait until it is over.
+wineserver -w
+
+passed=0 failed=0
+check() { # check WHAT CONDITION...
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   $what"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what" >&2
+        failed=$((failed + 1))
+    fi
+}
+screen=$(xwininfo -root | awk '/-geometry/ { sub(/\+.*/, "", $2); print $2 }')
+sw=${screen%x*} sh=${screen#*x}
+# The main window's place on the screen: centred.
+mx=$(((sw - 800) / 2)) my=$(((sh - 600) / 2))
+
+shot() { import -window root "$work/$1.png"; [[ -z $shots ]] || { mkdir -p "$shots"; cp "$work/$1.png" "$shots/windows-$1.png"; }; }
+# Pixels of a rectangle W H X Y of a screenshot that are clearly red.
+red_pixels() {
+    convert "$work/$1.png" -crop "$2x$3+$4+$5" +repage txt:- |
+        awk -F'[(),]' 'NR > 1 && $3 > 160 && $4 < 100 && $5 < 100 { n++ } END { print n + 0 }'
+}
+# The loudest sample of the recording from byte OFFSET on.
+peak() {
+    python3 - "$pulse/record.raw" "$1" <<'PY'
+import array, sys
+data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) & ~1:]
+a = array.array('h', data[:len(data) // 2 * 2])
+print(max((abs(x) for x in a), default=0))
+PY
+}
+size() { stat -c %s "$pulse/record.raw" 2>/dev/null || echo 0; }
+
+# start: the program under Wine, shown and painted; sets pid.
+start() {
+    KVARLET_TRACE_FILE=$work/ticks.txt KVARLET_TRACE_NAMES=imgPaint,imgV,imgS,imgLod,lblVakt,lblV,lblA,btnPauza \
+        sh "$root/scripts/wine.sh" "$exe" >"$work/program.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    local deadline=$((SECONDS + 60))
+    # Wine falls back silently to a null driver when it finds no X display:
+    # the window must be in the X server, the screen's size, and painted.
+    until xwininfo -root -tree | grep -F '("kvarlet.exe" "kvarlet.exe")' | grep -q " $screen+0+0 " &&
+        shot start && [[ $(convert "$work/start.png" -format '%[fx:int(255*p{w/2,h/2}.intensity)]' info:) != 0 ]]; do
+        ((SECONDS < deadline)) || { echo "FAILED: no window of $screen from kvarlet.exe" >&2; cat "$work/program.log" >&2; exit 1; }
+        kill -0 "$pid" 2>/dev/null || { echo "FAILED: kvarlet.exe ended before showing" >&2; cat "$work/program.log" >&2; exit 1; }
+        sleep 0.2
+    done
+    sleep 0.5
+}
+# ended: waits up to 10 s for the program to end; sets rc to its exit
+# status (in this shell, whose child it is).
+ended() {
+    local deadline=$((SECONDS + 10))
+    rc=0
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        rc="still running"
+        return
+    fi
+    wait "$pid" || rc=$?
+    unset 'pids[-1]'
+}
+
+start
+shot start
+corner=$(convert "$work/start.png" -format '%[fx:int(255*p{2,2}.intensity)]' info:)
+trimmed=$(convert "$work/start.png" -trim -format '%wx%h%X%Y' info:)
+check "the screen black around the 800x600 main window centred ($trimmed)" test "$corner" = 0 -a "$trimmed" = "800x600+$mx+$my"
+
+# A run by the keyboard alone: the focus starts on the v0 slider.
+: >"$work/ticks.txt"
+xdotool key --delay 150 End Tab Home Tab space
+QT_QPA_PLATFORM=offscreen "$desktop" 20 -20 1 2>/dev/null | sed -n 's/^tick [0-9]* //p' >"$work/desktop.txt"
+want=$(wc -l <"$work/desktop.txt")
+deadline=$((SECONDS + 180))
+while (($(wc -l <"$work/ticks.txt") < want)) && ((SECONDS < deadline)); do sleep 0.5; done
+sleep 1
+check "the run set by the keyboard: $want ticks as the desktop's run of v0 20, a -20" cmp -s "$work/desktop.txt" "$work/ticks.txt"
+shot after-run
+
+# The speaker: black, red under the pointer.
+sx=$((mx + 624)) sy=$((my + 9))
+before=$(red_pixels after-run 30 30 $sx $sy)
+xdotool mousemove $((sx + 15)) $((sy + 15))
+sleep 0.7
+shot speaker-hover
+after=$(red_pixels speaker-hover 30 30 $sx $sy)
+check "the speaker red under the pointer ($before red pixels before, $after under it)" test "$before" -eq 0 -a "$after" -gt 20
+
+# Its click heard at the null sink, the recorder delivering first.
+sh "$root/tests/e2e/pulse_null_sink.sh" record "$pulse"
+deadline=$((SECONDS + 10))
+until (($(size) > 8820)) || ((SECONDS >= deadline)); do sleep 0.1; done
+from=$(size)
+xdotool click 1
+sleep 2.5
+loud=$(peak "$from")
+check "the commentary heard after the click (peak $loud)" test "$loud" -gt 1000
+
+# Alt+F4 during the commentary: the program ends with 0 and the sound stops.
+xdotool key alt+F4
+ended
+sleep 1
+quiet=$(peak $(($(size) - 44100)))
+check "Alt+F4 ends it with 0 (status $rc)" test "$rc" = 0
+check "the commentary silent once it ended (peak of the last 0.5 s $quiet)" test "$quiet" -lt 100
+
+# The close icon.
+start
+xdotool mousemove $((mx + 781)) $((my + 24)) click 1
+ended
+check "the close icon ends it with 0 (status $rc)" test "$rc" = 0
+
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -510,3 +510,11 @@ Module.preRun.unshift(function () {
     .then(function () { removeRunDependency('kv-fonts'); });
 });
 
+// The site (a page with a web app manifest, on a secure origin) keeps itself
+// for offline use through its service worker; the single file needs none.
+if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator && window.isSecureContext) {
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .catch(function (e) { console.warn('kvarlet: no offline copy: ' + e); });
+  });
+}

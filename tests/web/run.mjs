@@ -19,11 +19,9 @@
 //     speaker tapped, the close icon and the button that starts again.
 //
 //   node run.mjs PAGE.html OUTDIR KV_CANVAS_TRACE
-import puppeteer from 'puppeteer-core';
-import { execFileSync } from 'node:child_process';
+import { browsers, check, desktopTrace as traceOf, finish, firstDifference, sleep, traced } from './common.mjs';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -33,6 +31,7 @@ if (!pageFile || !traceTool) {
   process.exit(2);
 }
 const url = pathToFileURL(path.resolve(pageFile)).href;
+const desktopTrace = (v0, a, speed) => traceOf(traceTool, v0, a, speed);
 fs.mkdirSync(outDir, { recursive: true });
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // The commentary's length, read from the recording's RIFF header.
@@ -47,58 +46,6 @@ const commentarySeconds = (() => {
   }
   return data / frameBytes / rate;
 })();
-const only = process.env.KV_BROWSERS ? process.env.KV_BROWSERS.split(',') : null;
-
-// Chromium refuses to start as root without this; users' browsers keep it.
-const rootArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
-const browsers = [
-  { name: 'chromium', launch: () => puppeteer.launch({
-      executablePath: '/usr/bin/chromium', browser: 'chrome', headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-chromium-')),
-      args: ['--headless', ...rootArgs, '--disable-gpu', '--disable-quic', '--no-first-run',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync',
-             // The renderer of a page in the background is not slowed down.
-             '--disable-background-timer-throttling', '--disable-renderer-backgrounding'] }) },
-  { name: 'firefox', launch: () => puppeteer.launch({
-      executablePath: '/usr/bin/firefox-esr', browser: 'firefox', product: 'firefox', protocol: 'webDriverBiDi', headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-firefox-')),
-      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 } }) },
-].filter((b) => !only || only.includes(b.name));
-
-const failures = [];
-const check = (ok, what, detail = '') => {
-  if (!ok) failures.push(what);
-  console.log((ok ? 'ok   ' : 'FAIL ') + what + (ok || !detail ? '' : `\n       ${detail}`));
-  return ok;
-};
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- the desktop's trace ---------------------------------------------------
-
-const traced = ['imgPaint', 'imgV', 'imgS', 'imgLod', 'lblVakt', 'lblV', 'lblA', 'btnPauza'];
-function desktopTrace(v0, a, speed) {
-  const out = execFileSync(traceTool, [String(v0), String(a), String(speed)],
-    { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 1 << 28 }).toString();
-  const run = { ticks: [] };
-  for (const line of out.split('\n')) {
-    const m = /^(start|set|started|reset|tick \d+) (.*)$/.exec(line);
-    if (!m) continue;
-    if (m[1].startsWith('tick')) run.ticks.push(m[2]); else run[m[1]] = m[2];
-  }
-  return run;
-}
-// The first difference of two traces, for the failure's message.
-function firstDifference(web, desk) {
-  for (let i = 0; i < Math.max(web.length, desk.length); i++) {
-    if (web[i] !== desk[i]) {
-      const w = (web[i] || '(none)').split(' '), d = (desk[i] || '(none)').split(' ');
-      const parts = d.map((x, k) => (x === w[k] ? null : `${x} ≠ ${w[k]}`)).filter(Boolean);
-      return `tick ${i} of ${desk.length} (web ${web.length}): ${parts.join('; ') || 'ticks missing'}`;
-    }
-  }
-  return '';
-}
-
 // ---- the page ---------------------------------------------------------------
 
 const trace = (p) => p.evaluate((n) => Module.kvTrace(n), traced);
@@ -616,5 +563,4 @@ for (const b of browsers) {
     await browser.close();
   }
 }
-console.log(failures.length ? `${failures.length} failed` : 'every check passed');
-process.exit(failures.length ? 1 : 0);
+finish();

@@ -4,6 +4,9 @@
 # (Firefox keeps an AudioContext suspended), and CI has none.
 #
 #   tests/web/run.sh PAGE.html OUTDIR KV_CANVAS_TRACE
+#
+# Then the site beside the page (PAGE's folder/site, as make web builds it),
+# served on 127.0.0.1 (site.mjs).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 pulse=$(mktemp -d "${TMPDIR:-/tmp}/kv-web-pulse.XXXXXX")
@@ -16,4 +19,7 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # they go with it.
 export TMPDIR="$pulse/tmp"
 mkdir -p "$TMPDIR"
-node "$here/run.mjs" "$@"
+status=0
+node "$here/run.mjs" "$@" || status=1
+node "$here/site.mjs" "$(dirname "$1")/site" "$3" || status=1
+exit $status

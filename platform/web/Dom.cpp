@@ -59,7 +59,21 @@ EM_JS(void, kv_set_cursor, (int e, int hand), { Module.kvEls[e].style.cursor = h
 EM_JS(void, kv_set_aria, (int e, const char* a, const char* v), {
     const el = Module.kvEls[e]; const name = UTF8ToString(a); const value = UTF8ToString(v);
     if (value === "") el.removeAttribute(name); else el.setAttribute(name, value);
+    if (el.kvPending) delete el.kvPending[name];
     if (name === 'role') Module.kvReachSoon();
+});
+EM_JS(void, kv_set_aria_on_blur, (int e, const char* a, const char* v), {
+    const el = Module.kvEls[e]; const name = UTF8ToString(a); const value = UTF8ToString(v);
+    const put = function (n, x) { if (x === "") el.removeAttribute(n); else el.setAttribute(n, x); };
+    if (document.activeElement !== el) { put(name, value); return; }
+    if (!el.kvPending) {
+      el.kvPending = {};
+      el.addEventListener('blur', function () {
+        Object.keys(el.kvPending).forEach(function (n) { put(n, el.kvPending[n]); });
+        el.kvPending = {};
+      });
+    }
+    el.kvPending[name] = value;
 });
 EM_JS(void, kv_focus, (int e), { Module.kvEls[e].focus({preventScroll: true}); });
 EM_JS(void, kv_blur, (int e), { Module.kvEls[e].blur(); });
@@ -112,6 +126,10 @@ void SetFont(Element e, const String& family, int pixelHeight, bool bold, bool i
 }
 void SetCursor(Element e, bool hand) { kv_set_cursor(e, hand); }
 void SetAria(Element e, const String& attribute, const String& value) { kv_set_aria(e, attribute.c_str(), value.c_str()); }
+void SetAriaOnBlur(Element e, const String& attribute, const String& value)
+{
+    kv_set_aria_on_blur(e, attribute.c_str(), value.c_str());
+}
 void Focus(Element e) { kv_focus(e); }
 void Blur(Element e) { kv_blur(e); }
 bool HasFocus(Element e) { return kv_has_focus(e) != 0; }

@@ -423,9 +423,12 @@ Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch, lw, lh) {
 
 Module.kvAnnounce = function (message) {
   const live = document.getElementById('kv-live');
-  // Emptied first, so the same words said twice are said twice.
+  // Emptied first, so the same words said twice are said twice; of the
+  // messages of one moment (the end of a run gives its velocity as the
+  // velocity and as the run's result) only the last is said.
   live.textContent = '';
-  setTimeout(function () { live.textContent = message; }, 50);
+  clearTimeout(Module.kvAnnouncing);
+  Module.kvAnnouncing = setTimeout(function () { live.textContent = message; }, 50);
 };
 
 Module.kvAudio = null;
@@ -447,6 +450,9 @@ Module.kvPlay = function (samples, frames, channels, rate) {
   if (ctx.state === 'suspended') ctx.resume();
   source.start();
   Module.kvSource = source;
+  // A press on a picture changes nothing a screen reader follows: without
+  // a word, Enter on the speaker seems lost until the recording is heard.
+  Module.kvAnnounce('Přehrává se');
 };
 Module.kvStopSound = function () {
   if (Module.kvSource) { try { Module.kvSource.stop(); } catch (e) {} Module.kvSource = null; }

@@ -184,7 +184,13 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
   await sleep(150);
   const final = desk.ticks[desk.ticks.length - 1].match(/lblVakt@[^']*'([^']*)'/)[1];
   check(await announced(p) === `Okamžitá rychlost ${final}`, `${label}: the final velocity is said`, await announced(p));
+  // Once: not again as Start's description while the focus is on it, but
+  // read when the user comes back to Start.
+  const describedNow = await p.evaluate(() => document.activeElement.getAttribute('aria-description'));
   await (await button(p, 'Znovu')).focus();
+  const describedAfter = await (await button(p, 'Start')).evaluate((e) => e.getAttribute('aria-description'));
+  check(describedNow === null && describedAfter === `Okamžitá rychlost ${final}`,
+    `${label}: the final velocity is said once, and is Start's description once the focus has left it`, `${describedNow} / ${describedAfter}`);
   await p.keyboard.press('Enter');
   check(await trace(p) === desk.reset, `${label}: Znovu as on the desktop`, firstDifference([await trace(p)], [desk.reset]));
   await sleep(150);
@@ -233,6 +239,7 @@ async function speaker(p, b) {
   await p.waitForFunction(() => window.kvTap.sources === 3, { timeout: 5000 }).catch(() => {});
   const keyed = await soundLevel(p);
   check(keyed >= 0.01 && await p.evaluate(() => window.kvTap.sources) === 3, `${b}: Enter on the speaker plays it too`);
+  check(await announced(p) === 'Přehrává se', `${b}: and says that it plays`, await announced(p));
 }
 
 async function screenReader(p, b) {

@@ -95,7 +95,10 @@ EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvE
 EM_JS(void, kv_announce, (const char* m), { Module.kvAnnounce(UTF8ToString(m)); });
 EM_JS(void, kv_end_page, (), { Module.kvEnd(); });
 EM_JS(void, kv_tick_done, (), { if (Module.kvOnTick) Module.kvOnTick(); });
-EM_JS(void, kv_mark_first_frame, (), { performance.mark('kvarlet-first-frame'); });
+EM_JS(void, kv_mark_first_frame, (), {
+    performance.mark('kvarlet-first-frame');
+    if (Module.kvFirstFrame) Module.kvFirstFrame();
+});
 EM_JS(double, kv_now, (), { return performance.now(); });
 EM_JS(void, kv_start_timeout, (int id, double ms), {
     Module.kvTimers[id] = setTimeout(function() { delete Module.kvTimers[id]; Module._kv_timer(id); }, ms);

@@ -8,10 +8,13 @@ inside the module delayed the first frame by a third.
     embed_resources.py SHELL.html OUT.html ROOT STYLE.css page|site PATH...
 
 Each PATH is a file below ROOT; the page sees it as /res/PATH. The
-recordings (WAVE/) are gzipped, which leaves the page a third smaller;
-the page inflates them with the browser's DecompressionStream after its
-first frame, and where a browser has none the program runs without its
-commentary.
+recordings (WAVE/) are gzipped, which leaves the page a third smaller, and
+come after the program's script: the first frame needs no sound, and the
+browser need not parse them before it runs the program. At start the page
+gives the program a recording's place (its size, in a small block before
+the script); it inflates the recording with the browser's
+DecompressionStream after the first frame and fills it in. Where a browser
+has no DecompressionStream the program runs without its commentary.
 
 The styles go into the page itself ("page": one file for a USB stick) or
 stay a file of their own beside it with the web app's manifest and icon
@@ -25,6 +28,8 @@ import os
 import sys
 
 RESOURCES = '<!-- kv-resources -->'
+LATER = '<!-- kv-resources-later -->'
+PIECE = 64 * 1024  # base64 characters, a multiple of 4
 HEAD = '<!-- kv-head -->'
 SITE_HEAD = '\n'.join([
     '<link rel="stylesheet" href="kvarlet.css">',
@@ -41,26 +46,29 @@ def main(argv):
     shell, out, root, style, mode, paths = argv[0], argv[1], argv[2], argv[3], argv[4], argv[5:]
     with open(shell, encoding='utf-8') as f:
         text = f.read()
-    for mark in (RESOURCES, HEAD):
+    for mark in (RESOURCES, LATER, HEAD):
         if text.count(mark) != 1:
             sys.exit(f'{shell}: needs exactly one {mark}')
-    blocks = []
+    blocks, later = [], []
     for path in sorted(paths):
         with open(os.path.join(root, path), 'rb') as f:
             data = f.read()
-        attributes = f'data-kv-path="/res/{html.escape(path)}"'
+        where = f'"/res/{html.escape(path)}"'
         if path.startswith('WAVE/'):
-            # Its size first: the program takes the recording's place at
-            # start, the page fills it in later.
-            attributes += f' data-kv-gzip data-kv-size="{len(data)}"'
-            data = gzip.compress(data, compresslevel=9, mtime=0)
-        blocks.append(f'<script type="application/octet-stream" {attributes}>{base64.b64encode(data).decode("ascii")}</script>')
+            blocks.append(f'<script type="application/octet-stream" data-kv-path={where} data-kv-size="{len(data)}" data-kv-later></script>')
+            packed = base64.b64encode(gzip.compress(data, compresslevel=9, mtime=0)).decode('ascii')
+            # In pieces: the browser's parser yields between two elements,
+            # not inside one, and the program starts in between.
+            later += [f'<script type="application/octet-stream" data-kv-fill={where}>{packed[i:i + PIECE]}</script>'
+                      for i in range(0, len(packed), PIECE)]
+        else:
+            blocks.append(f'<script type="application/octet-stream" data-kv-path={where}>{base64.b64encode(data).decode("ascii")}</script>')
     if mode == 'page':
         with open(style, encoding='utf-8') as f:
             head = '<style>\n' + f.read() + '</style>'
     else:
         head = SITE_HEAD
-    text = text.replace(HEAD, head).replace(RESOURCES, '\n'.join(blocks))
+    text = text.replace(HEAD, head).replace(RESOURCES, '\n'.join(blocks)).replace(LATER, '\n'.join(later))
     with open(out + '.tmp', 'w', encoding='utf-8') as f:
         f.write(text)
     os.replace(out + '.tmp', out)

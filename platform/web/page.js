@@ -478,29 +478,25 @@ document.getElementById('kv-again').addEventListener('click', function () { loca
 // The program's resources, carried in the page as base64 blocks, into the
 // file system at /res; then the embedded faces under the names the forms
 // use. First in the list: the runtime runs its pre-run steps in reverse
-// order, and the files must be in place before anything reads them.
+// order, and the files must be in place before anything reads them. A
+// recording comes later in the page (embed_resources.py): its place, as
+// many zero bytes, is what the program finds at start (kvFillLater).
+Module.kvBytes = function (base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+};
+Module.kvPut = function (path, bytes) {
+  FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+  FS.writeFile(path, bytes);
+};
 Module.preRun = Module.preRun || [];
 Module.preRun.unshift(function () {
-  const put = function (path, bytes) {
-    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-    FS.writeFile(path, bytes);
-  };
   document.querySelectorAll('script[data-kv-path]').forEach(function (block) {
-    const text = atob(block.textContent);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
     const path = block.dataset.kvPath;
     block.remove();
-    if (!('kvGzip' in block.dataset)) { put(path, bytes); return; }
-    if (typeof DecompressionStream === 'undefined') {
-      console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
-      return;
-    }
-    addRunDependency(path);
-    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
-      .then(function (inflated) { put(path, new Uint8Array(inflated)); })
-      .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); })
-      .then(function () { removeRunDependency(path); });
+    Module.kvPut(path, 'kvLater' in block.dataset ? new Uint8Array(Number(block.dataset.kvSize) || 0) : Module.kvBytes(block.textContent));
   });
   addRunDependency('kv-fonts');
   const faces = [
@@ -514,6 +510,46 @@ Module.preRun.unshift(function () {
     return face.load();
   })).catch(function (e) { console.warn('kvarlet: a font did not load: ' + e); })
     .then(function () { removeRunDependency('kv-fonts'); });
+});
+
+// The recordings, inflated once the first frame is shown (or at the first
+// pointer on or focus of a pressable picture, the speaker, if sooner): into
+// the place the program took for them at start, and the file system. A
+// press before that plays nothing: the place holds no RIFF header yet.
+Module.kvFillLater = function () {
+  if (Module.kvFilling) return;
+  Module.kvFilling = true;
+  const fill = function () {
+    const pieces = {};
+    document.querySelectorAll('script[data-kv-fill]').forEach(function (block) {
+      (pieces[block.dataset.kvFill] = pieces[block.dataset.kvFill] || []).push(block.textContent);
+      block.remove();
+    });
+    Object.keys(pieces).forEach(function (path) {
+      const packed = Module.kvBytes(pieces[path].join(''));
+      if (typeof DecompressionStream === 'undefined') {
+        console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
+        return;
+      }
+      new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+        .then(function (inflated) {
+          const bytes = new Uint8Array(inflated);
+          if (Module.kvEnded) return;
+          const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
+          if (at) HEAPU8.set(bytes, at);
+          Module.kvPut(path, bytes);
+        })
+        .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); });
+    });
+  };
+  // The blocks after the program's script may still be on their way.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fill); else fill();
+};
+Module.kvFirstFrame = function () { setTimeout(Module.kvFillLater, 0); };
+['pointerover', 'focusin'].forEach(function (kind) {
+  window.addEventListener(kind, function (ev) {
+    if (ev.target && ev.target.getAttribute && ev.target.getAttribute('role') === 'button' && ev.target.tagName === 'CANVAS') Module.kvFillLater();
+  });
 });
 
 // The site (a page with a web app manifest, on a secure origin) keeps itself

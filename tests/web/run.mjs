@@ -89,6 +89,14 @@ async function open(browser, width = 1920, height = 1080, scale = 1, touch = fal
   p.on('request', (r) => { if (!/^(file|data|blob):/.test(r.url())) p.kvRequests.push(r.url()); });
   // A tap on the audio graph's output: every source the page plays also
   // feeds an analyser, read by the test.
+  // What the recording's place holds as the first frame is marked.
+  await p.evaluateOnNewDocument(() => {
+    const mark = performance.mark.bind(performance);
+    performance.mark = function (name, ...rest) {
+      if (name === 'kvarlet-first-frame') window.kvRecordingAtFirstFrame = Array.from(Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4));
+      return mark(name, ...rest);
+    };
+  });
   await p.evaluateOnNewDocument(() => {
     const Context = window.AudioContext;
     if (!Context) return;
@@ -532,6 +540,10 @@ for (const b of browsers) {
     await p.keyboard.press('PageDown');
     await p.keyboard.press('PageDown');
     check(paged === '4|4 km/h' && await v0.evaluate((e) => e.value) === '0', `${b.name}: Page Up and Page Down step by the slider's page`, paged);
+    const atFirst = await p.evaluate(() => window.kvRecordingAtFirstFrame.join());
+    await p.waitForFunction(() => Module.FS.readFile('/res/WAVE/SND_KOMENT')[0] === 0x52, { timeout: 10000 }).catch(() => {});
+    check(atFirst === '0,0,0,0' && await p.evaluate(() => String.fromCharCode(...Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4))) === 'RIFF',
+      `${b.name}: the recording is inflated after the first frame`, atFirst);
     await screenReader(p, b.name);
     await keyboardRun(p, b.name, 20, -10, 2);
     await keyboardRun(p, b.name, -15, 7, 1, 40);

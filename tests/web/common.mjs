@@ -1,12 +1,16 @@
 // What the browser tests share: the browsers as Debian ships them, the
-// checks' report, and the desktop's trace of a run to compare with.
+// checks' report, the desktop's trace of a run to compare with, and a
+// static web server with a strict school's policy.
 import puppeteer from 'puppeteer-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
 const only = process.env.KV_BROWSERS ? process.env.KV_BROWSERS.split(',') : null;
+// KV_BROWSERS=chromium,firefox,webkit: the engines to test (all of them).
+export const wanted = (name) => !only || only.includes(name);
 
 // Chromium refuses to start as root without this; users' browsers keep it.
 const rootArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
@@ -22,7 +26,7 @@ export const browsers = [
       executablePath: '/usr/bin/firefox-esr', browser: 'firefox', product: 'firefox', protocol: 'webDriverBiDi', headless: true,
       userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-firefox-')),
       extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 } }) },
-].filter((b) => !only || only.includes(b.name));
+].filter((b) => wanted(b.name));
 
 export const failures = [];
 export const check = (ok, what, detail = '') => {
@@ -64,3 +68,32 @@ export function finish() {
   console.log(failures.length ? `${failures.length} failed` : 'every check passed');
   process.exit(failures.length ? 1 : 0);
 }
+
+// ---- a school's web server -----------------------------------------------
+
+// The Content-Security-Policy of a strict school's site.
+export const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; media-src 'self' data: blob:";
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
+
+// A plain static server of one folder with the policy on every answer; it
+// can stop and start again on the same port (the same origin).
+export function server(dir) {
+  const sockets = new Set();
+  const s = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html');
+    const file = path.join(s.kvDir, path.normalize(name));
+    if (!file.startsWith(s.kvDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+    s.kvServed.push(name);
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Security-Policy': policy, 'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  s.kvDir = dir;
+  s.kvServed = [];
+  s.on('connection', (c) => { sockets.add(c); c.on('close', () => sockets.delete(c)); });
+  s.start = (port = 0) => new Promise((r) => s.listen(port, '127.0.0.1', () => r(s.address().port)));
+  s.stop = () => new Promise((r) => { sockets.forEach((c) => c.destroy()); s.close(() => r()); });
+  return s;
+}
+

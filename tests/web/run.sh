@@ -6,7 +6,7 @@
 #   tests/web/run.sh PAGE.html OUTDIR KV_CANVAS_TRACE
 #
 # Then the site beside the page (PAGE's folder/site, as make web builds it),
-# served on 127.0.0.1 (site.mjs).
+# served on 127.0.0.1 (site.mjs), and both in WebKit (webkit.mjs).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 pulse=$(mktemp -d "${TMPDIR:-/tmp}/kv-web-pulse.XXXXXX")
@@ -22,4 +22,5 @@ mkdir -p "$TMPDIR"
 status=0
 node "$here/run.mjs" "$@" || status=1
 node "$here/site.mjs" "$(dirname "$1")/site" "$3" || status=1
+node "$here/webkit.mjs" "$1" "$(dirname "$1")/site" "$2" "$3" || status=1
 exit $status

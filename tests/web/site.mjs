@@ -12,9 +12,8 @@
 //     service worker has taken it up.
 //
 //   node site.mjs SITE_DIR KV_CANVAS_TRACE
-import { browsers, check, desktopTrace, finish, firstDifference, sleep, traced } from './common.mjs';
+import { browsers, check, desktopTrace, finish, firstDifference, policy, server, traced } from './common.mjs';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -23,31 +22,7 @@ if (!siteDir || !traceTool) {
   console.error('usage: node site.mjs SITE_DIR KV_CANVAS_TRACE');
   process.exit(2);
 }
-const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; media-src 'self' data: blob:";
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
 const firstFrame = desktopTrace(traceTool, 20, -10, 2).start;
-
-// A plain static server of one folder with the policy on every answer; it
-// can stop and start again on the same port (the same origin).
-function server(dir) {
-  const sockets = new Set();
-  const s = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html');
-    const file = path.join(s.kvDir, path.normalize(name));
-    if (!file.startsWith(s.kvDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
-    s.kvServed.push(name);
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Security-Policy': policy, 'Cache-Control': 'no-cache' });
-    fs.createReadStream(file).pipe(res);
-  });
-  s.kvDir = dir;
-  s.kvServed = [];
-  s.on('connection', (c) => { sockets.add(c); c.on('close', () => sockets.delete(c)); });
-  s.start = (port = 0) => new Promise((r) => s.listen(port, '127.0.0.1', () => r(s.address().port)));
-  s.stop = () => new Promise((r) => { sockets.forEach((c) => c.destroy()); s.close(() => r()); });
-  return s;
-}
 
 // Two versions of the site in a temporary folder: the build, and the same
 // with another stylesheet and service worker, as a new version would be.

@@ -33,7 +33,11 @@ EM_JS(void, kv_destroy, (int e), {
     if (el) { el.remove(); Module.kvEls[e] = null; }
 });
 EM_JS(void, kv_set_bounds, (int e, int l, int t, int w, int h), { Module.kvSetBounds(Module.kvEls[e], l, t, w, h); });
-EM_JS(void, kv_set_visible, (int e, int v), { Module.kvEls[e].style.display = v ? "" : 'none'; Module.kvReachSoon(); });
+EM_JS(void, kv_set_visible, (int e, int v), {
+    const el = Module.kvEls[e];
+    el.style.display = v ? "" : 'none';
+    if (Module.kvMayPress(el)) Module.kvReachSoon();
+});
 EM_JS(void, kv_set_enabled, (int e, int v), {
     const el = Module.kvEls[e];
     if ('disabled' in el && el.tagName !== 'DIV' && el.tagName !== 'CANVAS') el.disabled = !v;
@@ -43,7 +47,7 @@ EM_JS(void, kv_set_text, (int e, const char* t), { Module.kvEls[e].textContent =
 EM_JS(void, kv_set_layer, (int e, int z), {
     const el = Module.kvEls[e];
     el.kvLayer = z; el.style.zIndex = String(z);
-    Module.kvReachSoon();
+    if (Module.kvMayPress(el)) Module.kvReachSoon();
 });
 EM_JS(void, kv_set_background, (int e, const char* c), { Module.kvEls[e].style.background = UTF8ToString(c) || 'transparent'; });
 EM_JS(void, kv_set_border, (int e, const char* c), { Module.kvEls[e].style.border = UTF8ToString(c); });

@@ -209,7 +209,8 @@ Module.kvSetBounds = function (e, l, t, w, h) {
   e.kvBounds = [l, t, w, h];
   Module.kvApplyReach(e);
   if (e.kvTickMarks) Module.kvTicks(e);
-  Module.kvReachSoon();
+  // (The boat and the labels move at every tick; they press nothing.)
+  if (Module.kvMayPress(e)) Module.kvReachSoon();
 };
 Module.kvApplyReach = function (e) {
   const b = e.kvBounds;
@@ -251,9 +252,11 @@ Module.kvReachSoon = function () {
   Module.kvReachQueued = true;
   queueMicrotask(function () { Module.kvReachQueued = false; Module.kvReachAll(); });
 };
+Module.kvMayPress = function (e) {
+  return e.tagName === 'BUTTON' || e.tagName === 'INPUT' || e.getAttribute('role') === 'button';
+};
 Module.kvPressable = function (e) {
-  return e && e.kvBounds && e.style.display !== 'none'
-    && (e.tagName === 'BUTTON' || e.tagName === 'INPUT' || e.getAttribute('role') === 'button');
+  return e && e.kvBounds && e.style.display !== 'none' && Module.kvMayPress(e);
 };
 // Where to cut between an area from `lo` reaching right (or down) past a
 // drawn edge at `from` and one reaching back from `hi` past a drawn edge
@@ -312,7 +315,8 @@ Module.kvReachAll = function () {
       const before = (it.e.kvReach || [0, 0, 0, 0]).join();
       it.e.kvReach = reach;
       if (before !== reach.join()) Module.kvApplyReach(it.e);
-      it.e.style.zIndex = coarse && reach.some(Boolean) ? String(100000 + Number(it.e.kvLayer || 0)) : String(it.e.kvLayer || 0);
+      const z = String((coarse && reach.some(Boolean) ? 100000 : 0) + Number(it.e.kvLayer || 0));
+      if (it.e.style.zIndex !== z) it.e.style.zIndex = z;
     });
   });
 };

@@ -53,8 +53,18 @@ async function session() {
   const s = `/session/${sessionId}`;
   const w = {
     go: (url) => call('POST', `${s}/url`, { url }),
-    // A function's body, run in the page with `args`.
-    run: (body, ...args) => call('POST', `${s}/execute/sync`, { script: body, args }),
+    // A function's body, run in the page with `args`. WebKitWebDriver 2.50
+    // now and then answers "Could not parse script result" for a plain
+    // value on a busy machine; the scripts here are safe to run again.
+    async run(body, ...args) {
+      for (let attempt = 1; ; attempt++) {
+        try {
+          return await call('POST', `${s}/execute/sync`, { script: body, args });
+        } catch (e) {
+          if (attempt >= 3 || !/Could not parse script result/.test(e.message)) throw e;
+        }
+      }
+    },
     async until(body, timeout = 30000, ...args) {
       for (const end = Date.now() + timeout; Date.now() < end; await sleep(50)) if (await w.run(body, ...args)) return true;
       return false;
@@ -101,7 +111,10 @@ async function keyboardRun(w, v0, a, speed, pauseAt) {
     await w.key(KEY.space);
   }
   await w.until('return [...document.querySelectorAll("button")].some((x) => x.textContent === "Start" && !x.disabled)', 120000);
-  const web = await w.run('Module.kvOnTick = null; return window.kvTicks');
+  // In pieces: a whole run's trace is a megabyte.
+  const count = await w.run('Module.kvOnTick = null; return window.kvTicks.length');
+  const web = [];
+  for (let i = 0; i < count; i += 100) web.push(...await w.run('return window.kvTicks.slice(arguments[0], arguments[0] + 100)', i));
   check(web.length === desk.ticks.length && web.every((t, i) => t === desk.ticks[i]),
     `${label}: ${desk.ticks.length} ticks, the strip, graphs, boat and labels as the desktop's at every tick`, firstDifference(web, desk.ticks));
   await focusOn(w, 'Znovu');

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Completes the site for a school's web server from the linked program
-(kvarlet.html, kvarlet.js, kvarlet.wasm in SITE): the page as index.html,
-its styles, the web app's manifest and icons (the program's), and the
-service worker that keeps them for offline use, versioned by their digest.
+"""Makes the site for a school's web server from the linked program
+(kvarlet.html, kvarlet.js, kvarlet.wasm in LINKED): the page as index.html,
+its script and module, its styles, the web app's manifest and icons (the
+program's), and the service worker that keeps them for offline use,
+versioned by their digest. (The link's own files stay where the build
+tool finds them up to date.)
 
-    make_site.py SITE STYLE.css ICONS_DIR SW_TEMPLATE.js
+    make_site.py LINKED SITE STYLE.css ICONS_DIR SW_TEMPLATE.js
 """
 import hashlib
 import json
@@ -17,10 +19,12 @@ ICONS = [('kvarlet-32.png', '32x32', 'image/png'), ('kvarlet-128.png', '128x128'
 
 
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) != 5:
         sys.exit(__doc__)
-    site, style, icons, template = argv
-    os.replace(os.path.join(site, 'kvarlet.html'), os.path.join(site, 'index.html'))
+    linked, site, style, icons, template = argv
+    os.makedirs(site, exist_ok=True)
+    for source, name in (('kvarlet.html', 'index.html'), ('kvarlet.js', 'kvarlet.js'), ('kvarlet.wasm', 'kvarlet.wasm')):
+        shutil.copyfile(os.path.join(linked, source), os.path.join(site, name))
     shutil.copyfile(style, os.path.join(site, 'kvarlet.css'))
     os.makedirs(os.path.join(site, 'icons'), exist_ok=True)
     for name, _, _ in ICONS:

@@ -7,7 +7,7 @@
 #   make package    builds the Debian package build-package/kvarlet_<version>_amd64.deb
 #   make package-arm64  the same for arm64 (Raspberry Pi OS), cross-built
 #   make resources  remakes the generated resources under resources/
-#   make web        builds the browser edition, build-web/kvarlet.html
+#   make web        builds the browser edition, build-web/kvarlet.html and build-web/site/
 #   make windows    builds for 32-bit Windows with MinGW-w64 in build-windows/
 #   make bench-web  measures it beside a hand-written page in the browsers
 BUILD ?= build
@@ -117,7 +117,8 @@ resources:
 	/usr/bin/python3 tools/fonts/make_fonts.py resources/fonts    # Debian's fontTools
 	sh tools/commentary/make_commentary.sh resources/sound/SND_KOMENT.wav
 
-# The browser edition: one self-contained page. Its pictures are decoded by
+# The browser edition: one self-contained page, and the site for a web server
+# (build-web/site/). Its pictures are decoded by
 # the desktop build's kv_predecode, as the desktop's are. NODE_PATH: Debian's
 # emscripten finds its JavaScript tools (acorn) there under any node.
 WEB_BUILD ?= build-web

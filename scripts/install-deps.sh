@@ -99,6 +99,7 @@ set_web=(
 )
 set_web_test=(
   chromium firefox-esr       # the browsers the tests drive, headless
+  webkit2gtk-driver xvfb     # Safari's engine: WebKitGTK's MiniBrowser through WebKitWebDriver, under Xvfb
   fonts-liberation2          # a fallback font for the browsers' own UI text
 )
 

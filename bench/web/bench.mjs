@@ -6,6 +6,7 @@
 //
 //   node bench/web/bench.mjs build-web/kvarlet.html [floor.html]
 //   REPS=7 SECONDS=30 BROWSERS=chromium,firefox (the defaults)
+//   THROTTLE=4: Chromium's processor slowed down 4 times (a Chromebook's)
 //
 // puppeteer-core is the one pinned in tests/web (npm ci there first); it is
 // loaded from tests/web/node_modules, so no NODE_PATH is needed. Debian's
@@ -27,6 +28,7 @@ if (!kvPath) throw new Error('usage: node bench/web/bench.mjs KVARLET.html [FLOO
 const REPS = Number(process.env.REPS || 7);
 const SECONDS = Number(process.env.SECONDS || 30);
 const BROWSERS = (process.env.BROWSERS || 'chromium,firefox').split(',');
+const THROTTLE = Number(process.env.THROTTLE || 1);
 const CLK_TCK = Number(execSync('getconf CLK_TCK').toString()) || 100;
 // The run must still be going when the measurement ends: v0 = 20 km/h and
 // a = -20 km/h² turn the boat back, and it leaves the window only after
@@ -96,6 +98,7 @@ async function measure(browserName, pageName) {
     await page.setViewport({ width: 1024, height: 768 });
     await page.evaluateOnNewDocument(instrument);
     const cdp = browserName === 'chromium' ? await page.createCDPSession() : null;
+    if (cdp && THROTTLE > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
     await page.goto(pathToFileURL(path.resolve(pages[pageName])).href, { waitUntil: 'load' });
     await page.waitForFunction(() => window.__benchFrame !== undefined, { timeout: 60000 });
     const r = await page.evaluate(() => ({
@@ -142,7 +145,8 @@ const stats = (xs) => {
 };
 
 const loadavg = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-console.log(`${os.cpus().length} cores, load average at start ${loadavg()}; ${REPS} repetitions, ${SECONDS} s animating`);
+console.log(`${os.cpus().length} cores, load average at start ${loadavg()}; ${REPS} repetitions, ${SECONDS} s animating` +
+            (THROTTLE > 1 ? `; Chromium's processor ${THROTTLE}x slower` : ''));
 const results = {};
 for (let rep = 0; rep < REPS; rep++) {
   for (const b of BROWSERS) {

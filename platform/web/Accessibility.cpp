@@ -86,7 +86,11 @@ void SetDescription(TControl* control, const String& description)
 
 void SetDescriptionOnReturn(TWinControl* control, const String& description)
 {
-    SetDescription(control, description);
+    // Not read as the focus comes to it now: the reader would say the words
+    // just said (the run's final velocity) once more.
+    control->AccessibleDescription = description;
+    if (ElementOf(control))
+        web::SetAriaOnBlur(ElementOf(control), "aria-description", description);
 }
 
 } // namespace platform

@@ -32,21 +32,24 @@ EM_JS(int, kv_create, (int kind, int parent), {
 EM_JS(void, kv_destroy, (int e), {
     const el = Module.kvEls[e];
     if (el) { el.remove(); Module.kvEls[e] = null; }
-    const ticks = document.getElementById('kv-ticks-' + e);
-    if (ticks) ticks.remove();
 });
-EM_JS(void, kv_set_bounds, (int e, int l, int t, int w, int h), {
-    const s = Module.kvEls[e].style;
-    s.left = l + 'px'; s.top = t + 'px'; s.width = w + 'px'; s.height = h + 'px';
+EM_JS(void, kv_set_bounds, (int e, int l, int t, int w, int h), { Module.kvSetBounds(Module.kvEls[e], l, t, w, h); });
+EM_JS(void, kv_set_visible, (int e, int v), {
+    const el = Module.kvEls[e];
+    el.style.display = v ? "" : 'none';
+    if (Module.kvMayPress(el)) Module.kvReachSoon();
 });
-EM_JS(void, kv_set_visible, (int e, int v), { Module.kvEls[e].style.display = v ? "" : 'none'; });
 EM_JS(void, kv_set_enabled, (int e, int v), {
     const el = Module.kvEls[e];
     if ('disabled' in el && el.tagName !== 'DIV' && el.tagName !== 'CANVAS') el.disabled = !v;
     else if (v) el.removeAttribute('aria-disabled'); else el.setAttribute('aria-disabled', 'true');
 });
 EM_JS(void, kv_set_text, (int e, const char* t), { Module.kvEls[e].textContent = UTF8ToString(t); });
-EM_JS(void, kv_set_layer, (int e, int z), { Module.kvEls[e].style.zIndex = String(z); });
+EM_JS(void, kv_set_layer, (int e, int z), {
+    const el = Module.kvEls[e];
+    el.kvLayer = z; el.style.zIndex = String(z);
+    if (Module.kvMayPress(el)) Module.kvReachSoon();
+});
 EM_JS(void, kv_set_background, (int e, const char* c), { Module.kvEls[e].style.background = UTF8ToString(c) || 'transparent'; });
 EM_JS(void, kv_set_border, (int e, const char* c), { Module.kvEls[e].style.border = UTF8ToString(c); });
 EM_JS(void, kv_set_font, (int e, const char* family, int px, int bold, int italic, const char* colour), {
@@ -61,27 +64,28 @@ EM_JS(void, kv_set_cursor, (int e, int hand), { Module.kvEls[e].style.cursor = h
 EM_JS(void, kv_set_aria, (int e, const char* a, const char* v), {
     const el = Module.kvEls[e]; const name = UTF8ToString(a); const value = UTF8ToString(v);
     if (value === "") el.removeAttribute(name); else el.setAttribute(name, value);
+    if (el.kvPending) delete el.kvPending[name];
+    if (name === 'role') Module.kvReachSoon();
+});
+EM_JS(void, kv_set_aria_on_blur, (int e, const char* a, const char* v), {
+    const el = Module.kvEls[e]; const name = UTF8ToString(a); const value = UTF8ToString(v);
+    const put = function (n, x) { if (x === "") el.removeAttribute(n); else el.setAttribute(n, x); };
+    if (document.activeElement !== el) { put(name, value); return; }
+    if (!el.kvPending) {
+      el.kvPending = {};
+      el.addEventListener('blur', function () {
+        Object.keys(el.kvPending).forEach(function (n) { put(n, el.kvPending[n]); });
+        el.kvPending = {};
+      });
+    }
+    el.kvPending[name] = value;
 });
 EM_JS(void, kv_focus, (int e), { Module.kvEls[e].focus({preventScroll: true}); });
 EM_JS(void, kv_blur, (int e), { Module.kvEls[e].blur(); });
 EM_JS(int, kv_has_focus, (int e), { return document.activeElement === Module.kvEls[e] ? 1 : 0; });
 EM_JS(void, kv_append_again, (int e), { const el = Module.kvEls[e]; el.parentNode.appendChild(el); });
 EM_JS(void, kv_set_range, (int e, int min, int max, int value, int step, int page, int frequency), {
-    const el = Module.kvEls[e];
-    el.min = String(min); el.max = String(max); el.step = String(step); el.value = String(value);
-    el.kvPage = page;
-    // The tick marks below the slider, every `frequency` positions, as the
-    // desktop draws them.
-    const id = 'kv-ticks-' + e;
-    let list = document.getElementById(id);
-    if (!list) { list = document.createElement('datalist'); list.id = id; document.body.appendChild(list); el.setAttribute('list', id); }
-    const marks = [];
-    for (let v = min; frequency > 0 && v <= max; v += frequency) marks.push(v);
-    if (marks[marks.length - 1] !== max) marks.push(max);
-    if (list.kvMarks !== marks.join()) {
-      list.kvMarks = marks.join();
-      list.replaceChildren(...marks.map(function (v) { const o = document.createElement('option'); o.value = String(v); return o; }));
-    }
+    Module.kvSetRange(Module.kvEls[e], min, max, value, step, page, frequency);
 });
 EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, int cw, int ch, int lw, int lh), {
     return Module.kvCanvasPut(Module.kvEls[e], rgba, w, h, x, y, cw, ch, lw, lh);
@@ -96,7 +100,10 @@ EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvE
 EM_JS(void, kv_announce, (const char* m), { Module.kvAnnounce(UTF8ToString(m)); });
 EM_JS(void, kv_end_page, (), { Module.kvEnd(); });
 EM_JS(void, kv_tick_done, (), { if (Module.kvOnTick) Module.kvOnTick(); });
-EM_JS(void, kv_mark_first_frame, (), { performance.mark('kvarlet-first-frame'); });
+EM_JS(void, kv_mark_first_frame, (), {
+    performance.mark('kvarlet-first-frame');
+    if (Module.kvFirstFrame) Module.kvFirstFrame();
+});
 EM_JS(double, kv_now, (), { return performance.now(); });
 EM_JS(void, kv_start_timeout, (int id, double ms), {
     Module.kvTimers[id] = setTimeout(function() { delete Module.kvTimers[id]; Module._kv_timer(id); }, ms);
@@ -127,6 +134,10 @@ void SetFont(Element e, const String& family, int pixelHeight, bool bold, bool i
 }
 void SetCursor(Element e, bool hand) { kv_set_cursor(e, hand); }
 void SetAria(Element e, const String& attribute, const String& value) { kv_set_aria(e, attribute.c_str(), value.c_str()); }
+void SetAriaOnBlur(Element e, const String& attribute, const String& value)
+{
+    kv_set_aria_on_blur(e, attribute.c_str(), value.c_str());
+}
 void Focus(Element e) { kv_focus(e); }
 void Blur(Element e) { kv_blur(e); }
 bool HasFocus(Element e) { return kv_has_focus(e) != 0; }

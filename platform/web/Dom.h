@@ -30,6 +30,9 @@ void SetBorder(Element e, const String& css);
 void SetFont(Element e, const String& family, int pixelHeight, bool bold, bool italic, const String& colour);
 void SetCursor(Element e, bool hand);
 void SetAria(Element e, const String& attribute, const String& value);
+// The same once the focus has left the element (at once if it has not the
+// focus); a SetAria of the attribute in between replaces it.
+void SetAriaOnBlur(Element e, const String& attribute, const String& value);
 void Focus(Element e);
 void Blur(Element e);
 bool HasFocus(Element e);

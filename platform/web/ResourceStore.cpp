@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/emscripten.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -80,3 +82,15 @@ std::optional<std::span<const std::uint8_t>> ResourceBytes(const std::string& pa
 }
 
 } // namespace platform
+
+// The page's entry for a resource it fills in after the start (a
+// recording, page.js's kvFillLater): where its bytes are, when the program
+// has read its place and the size is the same; else null, and the page
+// puts the file where the program's first read will find it.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint8_t* kv_resource_place(const char* path, std::size_t size)
+{
+    const auto it = path ? loaded().find(path) : loaded().end();
+    if (it == loaded().end() || !it->second || it->second->bytes.size() != size)
+        return nullptr;
+    return reinterpret_cast<std::uint8_t*>(it->second->bytes.data());
+}

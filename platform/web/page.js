@@ -22,32 +22,303 @@ Module.kvBind = function (e, id, kind) {
     e.addEventListener('keydown', function (ev) {
       if ((ev.key !== 'PageUp' && ev.key !== 'PageDown') || !e.kvPage) return;
       ev.preventDefault();
-      const to = Math.min(Number(e.max), Math.max(Number(e.min), Number(e.value) + (ev.key === 'PageUp' ? e.kvPage : -e.kvPage)));
-      if (to !== Number(e.value)) { e.value = String(to); e.dispatchEvent(new Event('input')); }
+      Module.kvSlideTo(e, Number(e.value) + (ev.key === 'PageUp' ? e.kvPage : -e.kvPage));
     });
   }
-  const at = function (ev) {
-    const r = e.getBoundingClientRect();
-    const sx = r.width ? e.offsetWidth / r.width : 1, sy = r.height ? e.offsetHeight / r.height : 1;
-    return [Math.floor((ev.clientX - r.left) * sx), Math.floor((ev.clientY - r.top) * sy)];
-  };
   if (kind === 2) {
-    // A canvas sees the mouse's presses and releases themselves; its click
-    // event is the same press again, sent only to the windowless pictures,
-    // which have no press of their own.
-    e.addEventListener('click', function () { Module.kvEvent(id, 8, 0, 0); });
-    e.addEventListener('mousemove', function (ev) { const p = at(ev); Module.kvEvent(id, 3, p[0], p[1]); });
-    e.addEventListener('mousedown', function (ev) { if (ev.button === 0) { const p = at(ev); Module.kvEvent(id, 4, p[0], p[1]); } });
-    e.addEventListener('mouseup', function (ev) { if (ev.button === 0) { const p = at(ev); Module.kvEvent(id, 5, p[0], p[1]); } });
-    e.addEventListener('mouseleave', function () { Module.kvEvent(id, 6, 0, 0); });
     // A canvas made a button (role set by the accessibility layer) is
-    // pressed from the keyboard too.
+    // pressed from the keyboard too. Its pointer events are taken on the
+    // window (kvPointer): a listener of clicks on the element itself would
+    // have screen readers call every picture clickable.
     e.addEventListener('keydown', function (ev) {
       if ((ev.key === 'Enter' || ev.key === ' ') && e.getAttribute('role') === 'button') {
         ev.preventDefault(); Module.kvEvent(id, 1, 0, 0);
       }
     });
   }
+};
+
+// ---- Pointers: mouse, pen and touch alike -----------------------------------
+
+// The program's element under an event, if it is one of the kind.
+Module.kvTarget = function (ev, tag) {
+  const e = ev.target;
+  return e && e.dataset && e.dataset.kv && e.tagName === tag ? e : null;
+};
+// A point of an event in the element's own pixels, from its drawn content's
+// corner (the hit area's reach around it is padding, kvReach).
+Module.kvAt = function (e, ev) {
+  const r = e.getBoundingClientRect();
+  const s = e.offsetWidth ? r.width / e.offsetWidth : 1;
+  const pad = e.kvPad || [0, 0, 0, 0];
+  return [Math.floor((ev.clientX - r.left) / s - pad[3]), Math.floor((ev.clientY - r.top) / s - pad[0])];
+};
+Module.kvCanvasEvent = function (e, kind, ev) {
+  const p = ev ? Module.kvAt(e, ev) : [0, 0];
+  Module.kvEvent(Number(e.dataset.kv), kind, p[0], p[1]);
+};
+// A canvas sees the presses and releases themselves; its click is the same
+// press again, sent only to the windowless pictures, which have no press of
+// their own. A touch has no hover: its leave comes after its click, so a
+// tapped picture that changes under the pointer (the speaker) is itself
+// again when the finger is gone.
+Module.kvTouched = null;
+Module.kvLeaveTouched = function () {
+  const e = Module.kvTouched;
+  Module.kvTouched = null;
+  if (e) Module.kvCanvasEvent(e, 6, null);
+};
+window.addEventListener('pointermove', function (ev) {
+  const e = Module.kvTarget(ev, 'CANVAS');
+  if (e) Module.kvCanvasEvent(e, 3, ev);
+});
+window.addEventListener('pointerdown', function (ev) {
+  const e = Module.kvTarget(ev, 'CANVAS');
+  if (e && ev.button === 0) {
+    if (ev.pointerType === 'touch') { Module.kvCanvasEvent(e, 3, ev); Module.kvTouched = e; }
+    Module.kvCanvasEvent(e, 4, ev);
+  }
+  const range = Module.kvTarget(ev, 'INPUT');
+  if (range) Module.kvSlidePress(range, ev);
+});
+window.addEventListener('pointerup', function (ev) {
+  const e = Module.kvTarget(ev, 'CANVAS');
+  if (e && ev.button === 0) Module.kvCanvasEvent(e, 5, ev);
+  if (Module.kvTouched) {
+    // No click follows a touch that slid off; its leave comes all the same.
+    const touched = Module.kvTouched;
+    setTimeout(function () { if (Module.kvTouched === touched) Module.kvLeaveTouched(); }, 600);
+  }
+});
+window.addEventListener('pointercancel', function () { Module.kvLeaveTouched(); });
+window.addEventListener('pointerout', function (ev) {
+  const e = Module.kvTarget(ev, 'CANVAS');
+  if (e && ev.pointerType !== 'touch' && ev.relatedTarget !== e) Module.kvCanvasEvent(e, 6, null);
+});
+window.addEventListener('click', function (ev) {
+  const e = Module.kvTarget(ev, 'CANVAS');
+  if (e) Module.kvCanvasEvent(e, 8, null);
+  if (Module.kvTouched) Module.kvLeaveTouched();
+});
+// The browser's own handling of a slider is replaced by the desktop's
+// (kvSlidePress): a touch would otherwise also move it, and scroll.
+window.addEventListener('touchstart', function (ev) {
+  if (Module.kvTarget(ev, 'INPUT')) ev.preventDefault();
+}, { passive: false });
+window.addEventListener('mousedown', function (ev) {
+  if (Module.kvTarget(ev, 'INPUT')) ev.preventDefault();
+});
+
+// ---- Sliders -------------------------------------------------------------
+
+// The thumb's width (page.css) and the track: in client pixels, where the
+// thumb's centre is at the minimum and how far it travels.
+Module.kvSlideGeometry = function (e) {
+  const r = e.getBoundingClientRect();
+  const s = e.offsetWidth ? r.width / e.offsetWidth : 1;
+  const pad = e.kvPad || [0, 0, 0, 0];
+  const thumb = parseFloat(getComputedStyle(e).getPropertyValue('--kv-thumb')) || 13;
+  const width = e.offsetWidth - pad[1] - pad[3];
+  return { x0: r.left + (pad[3] + thumb / 2) * s, travel: Math.max(1, (width - thumb) * s), thumb: thumb * s,
+           min: Number(e.min), max: Number(e.max) };
+};
+Module.kvSlideTo = function (e, value) {
+  const to = Math.min(Number(e.max), Math.max(Number(e.min), Math.round(value)));
+  if (to !== Number(e.value)) { e.value = String(to); e.dispatchEvent(new Event('input')); }
+};
+// As the desktop's slider: a press on the thumb drags it to every whole
+// value, a press on the track beside it moves it by a page towards the
+// pointer, again and again while held, until the thumb is under it. On a
+// coarse pointer the thumb is taken within 12 CSS pixels of its centre
+// (half the WCAG target), however small it is drawn.
+Module.kvSlidePress = function (e, ev) {
+  if (e.disabled || ev.button !== 0) return;
+  ev.preventDefault();
+  e.focus({ preventScroll: true });
+  const g = Module.kvSlideGeometry(e);
+  const span = Math.max(1, g.max - g.min);
+  const thumbAt = function () { return g.x0 + (Number(e.value) - g.min) / span * g.travel; };
+  const valueAt = function (x) { return g.min + (x - g.x0) / g.travel * span; };
+  const grab = Math.max(g.thumb / 2, ev.pointerType === 'mouse' ? 0 : 12);
+  let timer = 0, last = ev.clientX;
+  const done = function () {
+    clearTimeout(timer);
+    e.removeEventListener('pointermove', move);
+    e.removeEventListener('pointerup', done);
+    e.removeEventListener('pointercancel', done);
+  };
+  let move;
+  try { e.setPointerCapture(ev.pointerId); } catch (x) { /* a pointer already gone */ }
+  if (Math.abs(ev.clientX - thumbAt()) <= grab) {
+    const offset = ev.clientX - thumbAt();
+    move = function (m) { Module.kvSlideTo(e, valueAt(m.clientX - offset)); };
+  } else {
+    move = function (m) { last = m.clientX; };
+    const page = function () {
+      const under = Math.abs(last - thumbAt()) <= g.thumb / 2;
+      if (under) return false;
+      const step = (e.kvPage || 1) * (last > thumbAt() ? 1 : -1);
+      const before = e.value;
+      Module.kvSlideTo(e, Number(e.value) + step);
+      return e.value !== before;
+    };
+    const repeat = function () { if (page()) timer = setTimeout(repeat, 50); };
+    page();
+    timer = setTimeout(repeat, 500);
+  }
+  e.addEventListener('pointermove', move);
+  e.addEventListener('pointerup', done);
+  e.addEventListener('pointercancel', done);
+};
+// The tick marks under the track, every `frequency` values and at the
+// ends, as the desktop draws them: a picture of the slider's width.
+Module.kvTicks = function (e) {
+  const t = e.kvTickMarks;
+  const b = e.kvBounds;
+  if (!t || !b) return;
+  const w = b[2], h = b[3];
+  const thumb = parseFloat(getComputedStyle(e).getPropertyValue('--kv-thumb')) || 13;
+  const span = Math.max(1, t.max - t.min);
+  const marks = [];
+  for (let v = t.min; t.frequency > 0 && v <= t.max; v += t.frequency) marks.push(v);
+  if (marks[marks.length - 1] !== t.max) marks.push(t.max);
+  const lines = marks.map(function (v, i) {
+    const x = Math.round(thumb / 2 + (v - t.min) / span * (w - thumb) - 0.5) + 0.5;
+    const top = i === 0 || i === marks.length - 1 ? h - 7 : h - 6;
+    return 'M' + x + ' ' + top + 'V' + (h - 2);
+  });
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="' + w + '" height="' + h + '">'
+    + '<path d="' + lines.join('') + '" stroke="#505050" stroke-width="1" fill="none" shape-rendering="crispEdges"/></svg>';
+  e.style.backgroundImage = 'url("data:image/svg+xml,' + encodeURIComponent(svg) + '")';
+};
+Module.kvSetRange = function (e, min, max, value, step, page, frequency) {
+  e.min = String(min); e.max = String(max); e.step = String(step); e.value = String(value);
+  e.kvPage = page;
+  const t = e.kvTickMarks;
+  if (!t || t.min !== min || t.max !== max || t.frequency !== frequency) {
+    e.kvTickMarks = { min: min, max: max, frequency: frequency };
+    Module.kvTicks(e);
+  }
+};
+
+// ---- Hit areas -------------------------------------------------------------
+
+// An element's place in its form, as the program gives it; what the page
+// adds around it for a finger is kvReach's.
+Module.kvSetBounds = function (e, l, t, w, h) {
+  e.kvBounds = [l, t, w, h];
+  Module.kvApplyReach(e);
+  if (e.kvTickMarks) Module.kvTicks(e);
+  // (The boat and the labels move at every tick; they press nothing.)
+  if (Module.kvMayPress(e)) Module.kvReachSoon();
+};
+Module.kvApplyReach = function (e) {
+  const b = e.kvBounds;
+  if (!b) return;
+  const r = e.kvReach || [0, 0, 0, 0];
+  const s = e.style;
+  if (e.tagName === 'BUTTON') {
+    // A button draws its whole box: its reach is a box of its own (page.css).
+    s.left = b[0] + 'px'; s.top = b[1] + 'px'; s.width = b[2] + 'px'; s.height = b[3] + 'px';
+    if (r.some(Boolean)) {
+      const c = getComputedStyle(e);
+      const border = [c.borderTopWidth, c.borderRightWidth, c.borderBottomWidth, c.borderLeftWidth].map(parseFloat);
+      s.setProperty('--kv-reach', r.map(function (x, i) { return -(x + border[i]) + 'px'; }).join(' '));
+    } else {
+      s.removeProperty('--kv-reach');
+    }
+    return;
+  }
+  // A canvas or a slider draws in its content box: padding around it
+  // reaches further and leaves what is drawn where it was.
+  e.kvPad = r;
+  s.boxSizing = r.some(Boolean) ? 'content-box' : 'border-box';
+  s.padding = r.map(function (x) { return x + 'px'; }).join(' ');
+  s.left = (b[0] - r[3]) + 'px'; s.top = (b[1] - r[0]) + 'px';
+  s.width = b[2] + 'px'; s.height = b[3] + 'px';
+};
+// On a coarse pointer (a finger on a board or a tablet) every pressable
+// control takes a hit area of at least 24 x 24 CSS pixels at the page's
+// scale (WCAG 2.2's target size), centred on what it draws, within its
+// form. Where two such areas would overlap, the gap between the two drawn
+// controls is cut where both keep their 24 pixels, or else where they keep
+// as much as each other: a control still takes every press on what it
+// draws. Pressable controls stand above the rest then: their reach is
+// transparent, and a label beside them is not pressed.
+Module.kvCoarse = window.matchMedia('(any-pointer: coarse)');
+Module.kvCoarse.addEventListener('change', function () { Module.kvReachAll(); });
+Module.kvReachSoon = function () {
+  if (Module.kvReachQueued) return;
+  Module.kvReachQueued = true;
+  queueMicrotask(function () { Module.kvReachQueued = false; Module.kvReachAll(); });
+};
+Module.kvMayPress = function (e) {
+  return e.tagName === 'BUTTON' || e.tagName === 'INPUT' || e.getAttribute('role') === 'button';
+};
+Module.kvPressable = function (e) {
+  return e && e.kvBounds && e.style.display !== 'none' && Module.kvMayPress(e);
+};
+// Where to cut between an area from `lo` reaching right (or down) past a
+// drawn edge at `from` and one reaching back from `hi` past a drawn edge
+// at `to`.
+Module.kvCut = function (lo, from, to, hi, need) {
+  const fair = lo + need <= hi - need ? Math.min(Math.max((from + to) / 2, lo + need), hi - need) : (lo + hi) / 2;
+  return Math.min(Math.max(fair, from), to);
+};
+Module.kvReachAll = function () {
+  Module.kvForms.forEach(function (form) {
+    if (!form.kvSize) return;
+    const fit = Module.kvFit || 1;
+    const coarse = Module.kvCoarse.matches;
+    const need = 24 / fit + 0.5;
+    const items = [...form.children].filter(Module.kvPressable).map(function (e) {
+      const b = e.kvBounds;
+      const drawn = { l: b[0], t: b[1], r: b[0] + b[2], b: b[1] + b[3] };
+      // As far as the whole shortfall on each side first, so that a side
+      // that is cut can be made up on the other (trimmed back below).
+      const grow = function (lo, hi, size) {
+        const extra = coarse ? Math.max(0, need - (hi - lo)) : 0;
+        return [Math.max(0, lo - extra), Math.min(size, hi + extra)];
+      };
+      const x = grow(drawn.l, drawn.r, form.kvSize[0]), y = grow(drawn.t, drawn.b, form.kvSize[1]);
+      return { e: e, drawn: drawn, area: { l: x[0], r: x[1], t: y[0], b: y[1] } };
+    });
+    for (let i = 0; i < items.length; i++) {
+      for (let j = i + 1; j < items.length; j++) {
+        const A = items[i].area, B = items[j].area, a = items[i].drawn, b = items[j].drawn;
+        if (A.l >= B.r || B.l >= A.r || A.t >= B.b || B.t >= A.b) continue;
+        const gapX = Math.max(b.l - a.r, a.l - b.r), gapY = Math.max(b.t - a.b, a.t - b.b);
+        if (gapX < 0 && gapY < 0) continue;
+        if (gapX >= gapY) {
+          const [P, Q, p, q] = a.l < b.l ? [A, B, a, b] : [B, A, b, a];
+          const cut = Module.kvCut(P.l, p.r, q.l, Q.r, need);
+          P.r = Math.min(P.r, cut); Q.l = Math.max(Q.l, cut);
+        } else {
+          const [P, Q, p, q] = a.t < b.t ? [A, B, a, b] : [B, A, b, a];
+          const cut = Module.kvCut(P.t, p.b, q.t, Q.b, need);
+          P.b = Math.min(P.b, cut); Q.t = Math.max(Q.t, cut);
+        }
+      }
+    }
+    // Each area back to the target's size, centred on the control where
+    // its cuts leave room.
+    const trim = function (lo, hi, from, to) {
+      if (hi - lo <= need || to - from >= need) return [lo, hi];
+      const start = Math.min(Math.max((from + to - need) / 2, lo), hi - need);
+      return [start, start + need];
+    };
+    items.forEach(function (it) {
+      const d = it.drawn, A = it.area;
+      [A.l, A.r] = trim(A.l, A.r, d.l, d.r);
+      [A.t, A.b] = trim(A.t, A.b, d.t, d.b);
+      const reach = [d.t - A.t, A.r - d.r, A.b - d.b, d.l - A.l].map(function (x) { return Math.max(0, x); });
+      const before = (it.e.kvReach || [0, 0, 0, 0]).join();
+      it.e.kvReach = reach;
+      if (before !== reach.join()) Module.kvApplyReach(it.e);
+      const z = String((coarse && reach.some(Boolean) ? 100000 : 0) + Number(it.e.kvLayer || 0));
+      if (it.e.style.zIndex !== z) it.e.style.zIndex = z;
+    });
+  });
 };
 
 // A form's box: centred in the page at its design size, scaled down (never
@@ -66,6 +337,7 @@ Module.kvPlace = function (e, w, h) {
   e.style.left = Math.floor((window.innerWidth - w * scale) / 2) + 'px';
   e.style.top = Math.floor((window.innerHeight - h * scale) / 2) + 'px';
   Module.kvRescale(scale);
+  Module.kvReachSoon();
 };
 window.addEventListener('resize', function () {
   Module.kvForms.forEach(function (e) { if (e.kvSize) Module.kvPlace(e, e.kvSize[0], e.kvSize[1]); });
@@ -155,9 +427,12 @@ Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch, lw, lh) {
 
 Module.kvAnnounce = function (message) {
   const live = document.getElementById('kv-live');
-  // Emptied first, so the same words said twice are said twice.
+  // Emptied first, so the same words said twice are said twice; of the
+  // messages of one moment (the end of a run gives its velocity as the
+  // velocity and as the run's result) only the last is said.
   live.textContent = '';
-  setTimeout(function () { live.textContent = message; }, 50);
+  clearTimeout(Module.kvAnnouncing);
+  Module.kvAnnouncing = setTimeout(function () { live.textContent = message; }, 50);
 };
 
 Module.kvAudio = null;
@@ -186,6 +461,9 @@ Module.kvPlay = function (samples, frames, channels, rate) {
   if (ctx.state === 'suspended') ctx.resume();
   source.start();
   Module.kvSource = source;
+  // A press on a picture changes nothing a screen reader follows: without
+  // a word, Enter on the speaker seems lost until the recording is heard.
+  Module.kvAnnounce('Přehrává se');
 };
 Module.kvStopSound = function () {
   if (Module.kvSource) { try { Module.kvSource.stop(); } catch (e) {} Module.kvSource = null; }
@@ -203,34 +481,36 @@ Module.kvEnd = function () {
   const page = Module.kvEls[0];
   while (page.firstChild) page.removeChild(page.firstChild);
   document.getElementById('kv-live').textContent = '';
+  // The program has ended as the desktop's does; a pupil at a board or a
+  // tablet, who cannot start it again, has one button that does (a reload:
+  // the page starts afresh, from the file or the site's offline copy).
+  const again = document.getElementById('kv-again');
+  if (again) { again.hidden = false; again.focus({ preventScroll: true }); }
 };
+document.getElementById('kv-again').addEventListener('click', function () { location.reload(); });
 
 // The program's resources, carried in the page as base64 blocks, into the
 // file system at /res; then the embedded faces under the names the forms
 // use. First in the list: the runtime runs its pre-run steps in reverse
-// order, and the files must be in place before anything reads them.
+// order, and the files must be in place before anything reads them. A
+// recording comes later in the page (embed_resources.py): its place, as
+// many zero bytes, is what the program finds at start (kvFillLater).
+Module.kvBytes = function (base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+};
+Module.kvPut = function (path, bytes) {
+  FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+  FS.writeFile(path, bytes);
+};
 Module.preRun = Module.preRun || [];
 Module.preRun.unshift(function () {
-  const put = function (path, bytes) {
-    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-    FS.writeFile(path, bytes);
-  };
   document.querySelectorAll('script[data-kv-path]').forEach(function (block) {
-    const text = atob(block.textContent);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
     const path = block.dataset.kvPath;
     block.remove();
-    if (!('kvGzip' in block.dataset)) { put(path, bytes); return; }
-    if (typeof DecompressionStream === 'undefined') {
-      console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
-      return;
-    }
-    addRunDependency(path);
-    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
-      .then(function (inflated) { put(path, new Uint8Array(inflated)); })
-      .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); })
-      .then(function () { removeRunDependency(path); });
+    Module.kvPut(path, 'kvLater' in block.dataset ? new Uint8Array(Number(block.dataset.kvSize) || 0) : Module.kvBytes(block.textContent));
   });
   addRunDependency('kv-fonts');
   const faces = [
@@ -245,3 +525,52 @@ Module.preRun.unshift(function () {
   })).catch(function (e) { console.warn('kvarlet: a font did not load: ' + e); })
     .then(function () { removeRunDependency('kv-fonts'); });
 });
+
+// The recordings, inflated once the first frame is shown (or at the first
+// pointer on or focus of a pressable picture, the speaker, if sooner): into
+// the place the program took for them at start, and the file system. A
+// press before that plays nothing: the place holds no RIFF header yet.
+Module.kvFillLater = function () {
+  if (Module.kvFilling) return;
+  Module.kvFilling = true;
+  const fill = function () {
+    const pieces = {};
+    document.querySelectorAll('script[data-kv-fill]').forEach(function (block) {
+      (pieces[block.dataset.kvFill] = pieces[block.dataset.kvFill] || []).push(block.textContent);
+      block.remove();
+    });
+    Object.keys(pieces).forEach(function (path) {
+      const packed = Module.kvBytes(pieces[path].join(''));
+      if (typeof DecompressionStream === 'undefined') {
+        console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
+        return;
+      }
+      new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
+        .then(function (inflated) {
+          const bytes = new Uint8Array(inflated);
+          if (Module.kvEnded) return;
+          const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
+          if (at) HEAPU8.set(bytes, at);
+          Module.kvPut(path, bytes);
+        })
+        .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); });
+    });
+  };
+  // The blocks after the program's script may still be on their way.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fill); else fill();
+};
+Module.kvFirstFrame = function () { setTimeout(Module.kvFillLater, 0); };
+['pointerover', 'focusin'].forEach(function (kind) {
+  window.addEventListener(kind, function (ev) {
+    if (ev.target && ev.target.getAttribute && ev.target.getAttribute('role') === 'button' && ev.target.tagName === 'CANVAS') Module.kvFillLater();
+  });
+});
+
+// The site (a page with a web app manifest, on a secure origin) keeps itself
+// for offline use through its service worker; the single file needs none.
+if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator && window.isSecureContext) {
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .catch(function (e) { console.warn('kvarlet: no offline copy: ' + e); });
+  });
+}

@@ -7,7 +7,10 @@
 # driver reads.
 #
 #   test_orca.sh KVARLET [--transcript FILE] [--keep-log FILE]
+#   test_orca.sh --web PAGE.html [--transcript FILE] [--keep-log FILE]
 #
+# --web: the browser edition in Firefox ESR instead, driven by
+# tests/web/orca.mjs (puppeteer-core from tests/web/node_modules);
 # --transcript writes the keys pressed and what Orca said, as Markdown;
 # --keep-log copies Orca's whole debug log, and the program's log beside it
 # (FILE.program). Everything started here runs
@@ -15,7 +18,14 @@
 # every way out.
 set -eu
 
-[ $# -ge 1 ] || { echo "usage: $0 KVARLET [--transcript FILE] [--keep-log FILE]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 KVARLET|--web PAGE.html [--transcript FILE] [--keep-log FILE]" >&2; exit 2; }
+web=""
+if [ "$1" = --web ]; then
+    web=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    shift
+    # The page does not depend on the locale; Orca speaks in C.UTF-8's words.
+    KVARLET_TEST_LANG=${KVARLET_TEST_LANG:-C.UTF-8}
+fi
 kvarlet=$1
 shift
 transcript="" keep_log=""
@@ -127,6 +137,14 @@ orca=$!
 wait_for 300 grep -q "SPEECH OUTPUT:" "$dir/orca.log" || {
     echo "Orca did not start" >&2; cat "$dir/orca.out" >&2; exit 1; }
 
+if [ -n "$web" ]; then
+    case $transcript in /*|"") ;; *) transcript=$PWD/$transcript ;; esac
+    # Firefox serves the accessibility bus when asked to.
+    rc=0
+    (cd "$here/../web" && GNOME_ACCESSIBILITY=1 TMPDIR="$dir" timeout 300 env -u LC_ALL node orca.mjs "$web" "$dir/orca.log" ${transcript:+"$transcript"}) || rc=$?
+    [ $rc -eq 0 ] || { echo "--- Orca's errors"; grep -n -A3 "Traceback\|Error" "$dir/orca.log" | tail -n 40 || true; }
+    exit $rc
+fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 setsid env -u LC_ALL "$kvarlet" >"$dir/program.log" 2>&1 &
 app=$!
 

@@ -12,14 +12,17 @@
 //     announcements, and axe-core's rules;
 //   - densities 1, 1.5 and 2 and four viewports: nothing cut off, canvases
 //     backed by the device pixels they cover (screenshots in OUTDIR);
-//   - the close icon ends the program; a reload starts it again.
+//   - the sliders by the mouse: a drag reaches every value, a click on the
+//     track moves by the page, held there up to the pointer;
+//   - the close icon ends the program; a reload starts it again;
+//   - Chromium with touch emulation: every control's hit area measured at
+//     five sizes, a whole lesson by touch traced against the desktop's, the
+//     speaker tapped, the close icon and the button that starts again.
 //
 //   node run.mjs PAGE.html OUTDIR KV_CANVAS_TRACE
-import puppeteer from 'puppeteer-core';
-import { execFileSync } from 'node:child_process';
+import { browsers, check, desktopTrace as traceOf, finish, firstDifference, sleep, traced } from './common.mjs';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -29,6 +32,7 @@ if (!pageFile || !traceTool) {
   process.exit(2);
 }
 const url = pathToFileURL(path.resolve(pageFile)).href;
+const desktopTrace = (v0, a, speed) => traceOf(traceTool, v0, a, speed);
 fs.mkdirSync(outDir, { recursive: true });
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // The commentary's length, read from the recording's RIFF header.
@@ -43,58 +47,6 @@ const commentarySeconds = (() => {
   }
   return data / frameBytes / rate;
 })();
-const only = process.env.KV_BROWSERS ? process.env.KV_BROWSERS.split(',') : null;
-
-// Chromium refuses to start as root without this; users' browsers keep it.
-const rootArgs = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
-const browsers = [
-  { name: 'chromium', launch: () => puppeteer.launch({
-      executablePath: '/usr/bin/chromium', browser: 'chrome', headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-chromium-')),
-      args: ['--headless', ...rootArgs, '--disable-gpu', '--disable-quic', '--no-first-run',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync',
-             // The renderer of a page in the background is not slowed down.
-             '--disable-background-timer-throttling', '--disable-renderer-backgrounding'] }) },
-  { name: 'firefox', launch: () => puppeteer.launch({
-      executablePath: '/usr/bin/firefox-esr', browser: 'firefox', product: 'firefox', protocol: 'webDriverBiDi', headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-firefox-')),
-      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 } }) },
-].filter((b) => !only || only.includes(b.name));
-
-const failures = [];
-const check = (ok, what, detail = '') => {
-  if (!ok) failures.push(what);
-  console.log((ok ? 'ok   ' : 'FAIL ') + what + (ok || !detail ? '' : `\n       ${detail}`));
-  return ok;
-};
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- the desktop's trace ---------------------------------------------------
-
-const traced = ['imgPaint', 'imgV', 'imgS', 'imgLod', 'lblVakt', 'lblV', 'lblA', 'btnPauza'];
-function desktopTrace(v0, a, speed) {
-  const out = execFileSync(traceTool, [String(v0), String(a), String(speed)],
-    { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 1 << 28 }).toString();
-  const run = { ticks: [] };
-  for (const line of out.split('\n')) {
-    const m = /^(start|set|started|reset|tick \d+) (.*)$/.exec(line);
-    if (!m) continue;
-    if (m[1].startsWith('tick')) run.ticks.push(m[2]); else run[m[1]] = m[2];
-  }
-  return run;
-}
-// The first difference of two traces, for the failure's message.
-function firstDifference(web, desk) {
-  for (let i = 0; i < Math.max(web.length, desk.length); i++) {
-    if (web[i] !== desk[i]) {
-      const w = (web[i] || '(none)').split(' '), d = (desk[i] || '(none)').split(' ');
-      const parts = d.map((x, k) => (x === w[k] ? null : `${x} ≠ ${w[k]}`)).filter(Boolean);
-      return `tick ${i} of ${desk.length} (web ${web.length}): ${parts.join('; ') || 'ticks missing'}`;
-    }
-  }
-  return '';
-}
-
 // ---- the page ---------------------------------------------------------------
 
 const trace = (p) => p.evaluate((n) => Module.kvTrace(n), traced);
@@ -129,7 +81,7 @@ async function setSlider(p, name, position) {
   return s.evaluate((e) => Number(e.value));
 }
 
-async function open(browser, width = 1920, height = 1080, scale = 1) {
+async function open(browser, width = 1920, height = 1080, scale = 1, touch = false) {
   const p = await browser.newPage();
   p.kvErrors = [];
   p.kvRequests = [];
@@ -138,6 +90,14 @@ async function open(browser, width = 1920, height = 1080, scale = 1) {
   p.on('request', (r) => { if (!/^(file|data|blob):/.test(r.url())) p.kvRequests.push(r.url()); });
   // A tap on the audio graph's output: every source the page plays also
   // feeds an analyser, read by the test.
+  // What the recording's place holds as the first frame is marked.
+  await p.evaluateOnNewDocument(() => {
+    const mark = performance.mark.bind(performance);
+    performance.mark = function (name, ...rest) {
+      if (name === 'kvarlet-first-frame') window.kvRecordingAtFirstFrame = Array.from(Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4));
+      return mark(name, ...rest);
+    };
+  });
   await p.evaluateOnNewDocument(() => {
     const Context = window.AudioContext;
     if (!Context) return;
@@ -173,7 +133,7 @@ async function open(browser, width = 1920, height = 1080, scale = 1) {
       return data.reduce((m, x) => Math.max(m, Math.abs(x)), 0);
     };
   });
-  await p.setViewport({ width, height, deviceScaleFactor: scale });
+  await p.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch });
   await p.goto(url, { waitUntil: 'load' });
   await startShown(p, false, 30000);
   return p;
@@ -233,7 +193,13 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
   await sleep(150);
   const final = desk.ticks[desk.ticks.length - 1].match(/lblVakt@[^']*'([^']*)'/)[1];
   check(await announced(p) === `Okamžitá rychlost ${final}`, `${label}: the final velocity is said`, await announced(p));
+  // Once: not again as Start's description while the focus is on it, but
+  // read when the user comes back to Start.
+  const describedNow = await p.evaluate(() => document.activeElement.getAttribute('aria-description'));
   await (await button(p, 'Znovu')).focus();
+  const describedAfter = await (await button(p, 'Start')).evaluate((e) => e.getAttribute('aria-description'));
+  check(describedNow === null && describedAfter === `Okamžitá rychlost ${final}`,
+    `${label}: the final velocity is said once, and is Start's description once the focus has left it`, `${describedNow} / ${describedAfter}`);
   await p.keyboard.press('Enter');
   check(await trace(p) === desk.reset, `${label}: Znovu as on the desktop`, firstDifference([await trace(p)], [desk.reset]));
   await sleep(150);
@@ -282,6 +248,7 @@ async function speaker(p, b) {
   await p.waitForFunction(() => window.kvTap.sources === 3, { timeout: 5000 }).catch(() => {});
   const keyed = await soundLevel(p);
   check(keyed >= 0.01 && await p.evaluate(() => window.kvTap.sources) === 3, `${b}: Enter on the speaker plays it too`);
+  check(await announced(p) === 'Přehrává se', `${b}: and says that it plays`, await announced(p));
   // The page's audio context lost under it, closed or (as Safari's when
   // another app takes the audio session) interrupted: the next click plays
   // on a new one.
@@ -331,6 +298,200 @@ async function screenReader(p, b) {
   check(result.length === 0, `${b}: axe-core finds no violation`, result.join('; '));
 }
 
+// ---- pointers and touch --------------------------------------------------
+
+// A slider's thumb places in client pixels (page.js's own geometry, which
+// the tick marks are drawn by): where value v is, and the track's middle.
+const sliderAt = (p, name, v) => p.evaluate((n, v) => {
+  const e = document.querySelector(`[aria-label="${n}"]`);
+  const g = Module.kvSlideGeometry(e);
+  const r = e.getBoundingClientRect(), s = r.height / e.offsetHeight, pad = e.kvPad || [0, 0, 0, 0];
+  const value = v === null ? Number(e.value) : v;
+  return { x: g.x0 + (value - g.min) / (g.max - g.min) * g.travel, y: r.top + (pad[0] + (e.offsetHeight - pad[0] - pad[2]) / 2) * s,
+           left: r.left + pad[3] * s, right: r.right - pad[1] * s };
+}, name, v);
+const sliderValue = (p, name) => p.evaluate((n) => Number(document.querySelector(`[aria-label="${n}"]`).value), name);
+
+// A drag of the thumb from where it is to value v, by the mouse or a finger.
+async function drag(p, name, v, touch) {
+  const from = await sliderAt(p, name, null), to = await sliderAt(p, name, v);
+  const steps = 6;
+  if (touch) await p.touchscreen.touchStart(from.x, from.y); else { await p.mouse.move(from.x, from.y); await p.mouse.down(); }
+  for (let i = 1; i <= steps; i++) {
+    const x = from.x + (to.x - from.x) * i / steps;
+    if (touch) await p.touchscreen.touchMove(x, to.y); else await p.mouse.move(x, to.y);
+  }
+  if (touch) await p.touchscreen.touchEnd(); else await p.mouse.up();
+  return sliderValue(p, name);
+}
+
+// Every value of the first slider by dragging its thumb with the mouse, up
+// from the minimum and down again; a click on the track beside the thumb
+// moves it by a page, and held there, up to the pointer.
+async function sliderByMouse(p, label) {
+  const name = 'Rychlost v0';
+  const missed = [];
+  for (const v of [-20, ...Array.from({ length: 40 }, (_, i) => i - 19), ...Array.from({ length: 40 }, (_, i) => 19 - i)]) {
+    const got = await drag(p, name, v, false);
+    if (got !== v) missed.push(`${v}→${got}`);
+  }
+  check(missed.length === 0, `${label}: a drag of the thumb reaches every value from -20 to 20 and back`, missed.join(' '));
+  const track = await sliderAt(p, name, null);
+  await p.mouse.click(track.right - 3, track.y);
+  const paged = await sliderValue(p, name);
+  await p.mouse.click(track.left + 3, track.y);
+  check(paged === -18 && await sliderValue(p, name) === -20, `${label}: a click on the track moves the thumb by the page towards it`,
+    `${paged}, then ${await sliderValue(p, name)}`);
+  const at = await sliderAt(p, name, 7);
+  await p.mouse.move(at.x, at.y);
+  await p.mouse.down();
+  await p.waitForFunction((n) => Number(document.querySelector(`[aria-label="${n}"]`).value) >= 6, { timeout: 5000 }, name).catch(() => {});
+  await sleep(400);
+  await p.mouse.up();
+  const held = await sliderValue(p, name);
+  check(held === 6, `${label}: held on the track, it pages up to the pointer and stops there`, String(held));
+  await drag(p, name, 0, false);
+}
+
+// Each pressable control's hit area as the browser finds it: every CSS
+// pixel around it sampled with elementFromPoint. `drawn`: every pixel it
+// draws is its own; `square`: the side of the largest square wholly its own.
+const hitAreas = (p) => p.evaluate(() => {
+  const fit = Module.kvFit || 1;
+  return [...document.querySelectorAll('#kv-page *')].filter(Module.kvPressable).map((e) => {
+    const f = e.parentElement.getBoundingClientRect(), b = e.kvBounds;
+    const d = [f.left + b[0] * fit, f.top + b[1] * fit, f.left + (b[0] + b[2]) * fit, f.top + (b[1] + b[3]) * fit];
+    const x0 = Math.floor(d[0]) - 40, y0 = Math.floor(d[1]) - 40;
+    const w = Math.ceil(d[2]) + 40 - x0, h = Math.ceil(d[3]) + 40 - y0;
+    let square = 0, drawn = true, l = Infinity, t = Infinity, r = -Infinity, bt = -Infinity;
+    const prev = new Array(w + 1).fill(0);
+    for (let y = 0; y < h; y++) {
+      const row = new Array(w + 1).fill(0);
+      for (let x = 0; x < w; x++) {
+        const cx = x0 + x + 0.5, cy = y0 + y + 0.5;
+        const mine = document.elementFromPoint(cx, cy) === e;
+        // (A browser rounds the point to a whole pixel: the drawn edge's
+        // pixels may be found by a neighbour's area that starts there.)
+        if (cx > d[0] + 1 && cx < d[2] - 1 && cy > d[1] + 1 && cy < d[3] - 1 && !mine) drawn = false;
+        if (!mine) continue;
+        l = Math.min(l, cx); r = Math.max(r, cx); t = Math.min(t, cy); bt = Math.max(bt, cy);
+        row[x + 1] = 1 + Math.min(row[x], prev[x], prev[x + 1]);
+        square = Math.max(square, row[x + 1]);
+      }
+      prev.splice(0, w + 1, ...row);
+    }
+    // Whether the area could grow: past each side of it, on the control's
+    // middle lines, is there room that no other control or the form's
+    // edge takes?
+    const taken = (x, y) => {
+      const at = document.elementFromPoint(x, y);
+      return x <= f.left + 0.5 || x >= f.right - 0.5 || y <= f.top + 0.5 || y >= f.bottom - 0.5 || (at !== e && Boolean(Module.kvPressable(at)));
+    };
+    const mx = (d[0] + d[2]) / 2, my = (d[1] + d[3]) / 2;
+    const bounded = [taken(mx, t - 1.5), taken(r + 1.5, my), taken(mx, bt + 1.5), taken(l - 1.5, my)];
+    return { name: e.getAttribute('aria-label') || e.textContent, drawn, square, bounded,
+      drawnSize: [d[2] - d[0], d[3] - d[1]].map((x) => Math.round(x * 10) / 10),
+      hit: [r - l + 1, bt - t + 1] };
+  });
+});
+
+// Chromium with touch emulation, as a pupil at a tablet: every hit area
+// measured at a board's, a tablet's and a phone's sizes, then a whole
+// lesson by touch alone, traced against the desktop's run.
+async function touchLesson(browser) {
+  const b = 'chromium touch';
+  const table = [];
+  for (const [w, h, scale] of [[1920, 1080, 1], [1024, 768, 2], [768, 1024, 2], [844, 390, 3], [390, 844, 3]]) {
+    const p = await open(browser, w, h, scale, true);
+    try {
+      const fit = await p.evaluate(() => Module.kvFit);
+      const areas = await hitAreas(p);
+      areas.forEach((a) => table.push({ view: `${w}x${h}@${scale}`, fit, ...a }));
+      check(areas.length === 8 && areas.every((a) => a.drawn), `${b} ${w}x${h}: every control takes every press on what it draws`,
+        JSON.stringify(areas.filter((a) => !a.drawn)));
+      // The layout's gaps leave room for 24 CSS pixels wherever the page is
+      // shown at 2/3 of its size or more (the buttons are 36 pixels apart);
+      // below, an area smaller than that is as large as its neighbours and
+      // the form's edges leave it.
+      if (fit >= 2 / 3) {
+        check(areas.every((a) => a.square >= 24), `${b} ${w}x${h}: every hit area holds 24 x 24 CSS pixels`,
+          areas.map((a) => `${a.name} ${a.square}`).join(', '));
+      } else {
+        const short = areas.filter((a) => a.square < 24);
+        const free = short.filter((a) => !((a.hit[0] >= 24 || (a.bounded[1] && a.bounded[3])) && (a.hit[1] >= 24 || (a.bounded[0] && a.bounded[2]))));
+        check(free.length === 0, `${b} ${w}x${h}: at ${fit.toFixed(3)} of its size, the ${short.length} areas under 24 pixels reach their neighbours' and the edges`,
+          JSON.stringify(free));
+      }
+    } finally {
+      await p.close();
+    }
+  }
+  fs.writeFileSync(path.join(outDir, 'hit-areas.json'), JSON.stringify(table, null, 1));
+  console.log('     hit areas (CSS px: drawn w x h, hit w x h, largest square):');
+  for (const a of table) console.log(`       ${a.view} ${a.name}: ${a.drawnSize.join('x')}, ${a.hit.join('x')}, ${a.square}`);
+
+  const p = await open(browser, 1024, 768, 2, true);
+  check(await p.evaluate(() => matchMedia('(any-pointer: coarse)').matches), `${b}: the page sees a coarse pointer`);
+  const desk = desktopTrace(15, -3, 2);
+  check(await drag(p, 'Rychlost v0', 15, true) === 15, `${b}: a finger drags v0 to 15`);
+  check(await drag(p, 'Zrychlení a', -3, true) === -3, `${b}: and a to -3`);
+  const speed = await sliderAt(p, 'Rychlost animace', null);
+  await p.touchscreen.tap(speed.right - 2, speed.y);
+  check(await sliderValue(p, 'Rychlost animace') === 2, `${b}: a tap on the speed's track moves it by its page`);
+  const words = await p.evaluate(() => ['Rychlost v0', 'Zrychlení a'].map((n) => document.querySelector(`[aria-label="${n}"]`).getAttribute('aria-valuetext')).join('|'));
+  check(words === '15 km/h|-3 km/h²', `${b}: their values said in their units`, words);
+  await p.screenshot({ path: path.join(outDir, 'touch-1-set.png') });
+  const centre = async (caption) => {
+    const r = await (await byName(p, caption)).boundingBox();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  };
+  await p.evaluate((n) => { window.kvTicks = []; Module.kvOnTick = () => window.kvTicks.push(Module.kvTrace(n)); }, traced);
+  await p.touchscreen.tap(...await centre('Start'));
+  await p.waitForFunction(() => window.kvTicks.length >= 30, { timeout: 30000 });
+  await p.touchscreen.tap(...await centre('Pauza'));
+  await p.waitForFunction(() => Module.kvTrace(['btnPauza']).includes('Pokračovat'), { timeout: 5000 });
+  const held = await p.evaluate(() => window.kvTicks.length);
+  await sleep(300);
+  check(await p.evaluate(() => window.kvTicks.length) === held, `${b}: a tap on Pauza pauses the run`);
+  await p.screenshot({ path: path.join(outDir, 'touch-2-paused.png') });
+  await p.touchscreen.tap(...await centre('Pokračovat'));
+  await startShown(p, true, 120000);
+  const web = await p.evaluate(() => { Module.kvOnTick = null; return window.kvTicks; });
+  check(web.length === desk.ticks.length && web.every((t, i) => t === desk.ticks[i]),
+    `${b}: v0=15 a=-3 speed 2 by touch, paused and continued: ${desk.ticks.length} ticks as the desktop's`, firstDifference(web, desk.ticks));
+  await p.screenshot({ path: path.join(outDir, 'touch-3-ended.png') });
+  // The speaker: a tap plays it; it is black again once the finger is gone.
+  const speakerEl = await byName(p, 'Přehrát komentář');
+  const red = () => speakerEl.evaluate((e) => {
+    const d = e.kvSrc.getContext('2d').getImageData(0, 0, e.kvSrc.width, e.kvSrc.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 90) n++;
+    return n;
+  });
+  await p.touchscreen.tap(...await centre('Přehrát komentář'));
+  const level = await soundLevel(p);
+  await sleep(700);
+  check(level >= 0.01, `${b}: a tap on the speaker plays the commentary`, `peak ${level}`);
+  check(await red() === 0, `${b}: and the speaker is black again when the touch ends`);
+  // The close icon, tapped beside its 10 pixels, within its reach.
+  const close = await (await byName(p, 'Zavřít')).boundingBox();
+  await p.touchscreen.tap(close.x + close.width / 2, close.y + close.height + 5);
+  await p.waitForFunction(() => Module.kvEnded, { timeout: 5000 }).catch(() => {});
+  const again = await p.evaluate(() => {
+    const e = document.getElementById('kv-again'), r = e.getBoundingClientRect();
+    return { shown: !e.hidden && r.width >= 24 && r.height >= 24, focused: document.activeElement === e, text: e.textContent,
+      page: document.getElementById('kv-page').childElementCount, x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  check(again.page === 0 && again.shown && again.focused && again.text === 'Spustit znovu',
+    `${b}: a tap beside the close icon ends the program; one button starts it again`, JSON.stringify(again));
+  await p.screenshot({ path: path.join(outDir, 'touch-4-closed.png') });
+  await Promise.all([p.waitForNavigation({ waitUntil: 'load' }), p.touchscreen.tap(again.x, again.y)]);
+  await startShown(p, false, 30000);
+  check(await trace(p) === desk.start, `${b}: its tap starts the program again`);
+  check(p.kvErrors.length === 0, `${b}: no console error`, p.kvErrors.join('; '));
+  await p.close();
+}
+
 async function views(browser, b) {
   for (const [w, h] of [[1920, 1080], [1366, 768], [800, 600], [390, 844]]) {
     for (const scale of [1, 1.5, 2]) {
@@ -357,6 +518,7 @@ async function views(browser, b) {
         check(got.backed && got.n >= 5, `${b} ${w}x${h}@${scale}: ${got.n} canvases backed at the device's pixels`);
         check(got.sharp, `${b} ${w}x${h}@${scale}: the boat drawn at the device's pixels`);
         await p.screenshot({ path: path.join(outDir, `${b}-${w}x${h}@${scale}.png`) });
+        if (w === 1366 || w === 390) await sliderByMouse(p, `${b} ${w}x${h}@${scale}`);
         if (scale === 1 && w === 1366) {
           // A zoom or another monitor: the density changes under the open page.
           await p.setViewport({ width: w, height: h, deviceScaleFactor: 2 });
@@ -396,6 +558,10 @@ for (const b of browsers) {
     await p.keyboard.press('PageDown');
     await p.keyboard.press('PageDown');
     check(paged === '4|4 km/h' && await v0.evaluate((e) => e.value) === '0', `${b.name}: Page Up and Page Down step by the slider's page`, paged);
+    const atFirst = await p.evaluate(() => window.kvRecordingAtFirstFrame.join());
+    await p.waitForFunction(() => Module.FS.readFile('/res/WAVE/SND_KOMENT')[0] === 0x52, { timeout: 10000 }).catch(() => {});
+    check(atFirst === '0,0,0,0' && await p.evaluate(() => String.fromCharCode(...Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4))) === 'RIFF',
+      `${b.name}: the recording is inflated after the first frame`, atFirst);
     await screenReader(p, b.name);
     await keyboardRun(p, b.name, 20, -10, 2);
     await keyboardRun(p, b.name, -15, 7, 1, 40);
@@ -427,11 +593,11 @@ for (const b of browsers) {
     check(await trace(p) === desk.start, `${b.name}: a reload starts again`);
     await p.close();
     await views(browser, b.name);
+    if (b.name === 'chromium') await touchLesson(browser);
   } catch (e) {
     check(false, `${b.name}: ${e.message.split('\n')[0]}`);
   } finally {
     await browser.close();
   }
 }
-console.log(failures.length ? `${failures.length} failed` : 'every check passed');
-process.exit(failures.length ? 1 : 0);
+finish();

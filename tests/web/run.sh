@@ -4,6 +4,11 @@
 # (Firefox keeps an AudioContext suspended), and CI has none.
 #
 #   tests/web/run.sh PAGE.html OUTDIR KV_CANVAS_TRACE
+#
+# Then the site beside the page (PAGE's folder/site, as make web builds it),
+# served on 127.0.0.1 (site.mjs), both in WebKit (webkit.mjs), and the page
+# with the screen reader Orca in Firefox (tests/e2e/test_orca.sh --web; its
+# transcript in OUTDIR/orca-firefox.md).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 pulse=$(mktemp -d "${TMPDIR:-/tmp}/kv-web-pulse.XXXXXX")
@@ -16,4 +21,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # they go with it.
 export TMPDIR="$pulse/tmp"
 mkdir -p "$TMPDIR"
-node "$here/run.mjs" "$@"
+status=0
+node "$here/run.mjs" "$@" || status=1
+node "$here/site.mjs" "$(dirname "$1")/site" "$3" || status=1
+node "$here/webkit.mjs" "$1" "$(dirname "$1")/site" "$2" "$3" || status=1
+case ${KV_BROWSERS:-firefox} in *firefox*) sh "$here/../e2e/test_orca.sh" --web "$1" --transcript "$2/orca-firefox.md" || status=1 ;; esac
+exit $status

@@ -36,7 +36,14 @@ async function session() {
   children.push(xvfb);
   const display = await new Promise((r) => { let b = ''; xvfb.stdio[3].on('data', (d) => { b += d; if (b.includes('\n')) r(b.trim()); }); });
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: { ...process.env, DISPLAY: `:${display}` }, stdio: 'ignore' });
+  // WebKitGTK 2.50.6 (Debian 12's) under Xvfb, with no GPU: its web
+  // process crashed in about one lesson in three ("WebProcess CRASHED"),
+  // and in none of many with its DMA-BUF renderer and accelerated
+  // compositing off, which draw nothing a trace reads. Not known fixed.
+  const env = { ...process.env, DISPLAY: `:${display}`, WEBKIT_DISABLE_DMABUF_RENDERER: '1', WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  // KV_WEBKIT_LOG=FILE keeps the driver's and the browser's messages.
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env,
+    stdio: ['ignore', 'ignore', process.env.KV_WEBKIT_LOG ? fs.openSync(process.env.KV_WEBKIT_LOG, 'a') : 'ignore'] });
   children.push(driver);
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, where, body) => {
@@ -66,7 +73,7 @@ async function session() {
       }
     },
     async until(body, timeout = 30000, ...args) {
-      for (const end = Date.now() + timeout; Date.now() < end; await sleep(50)) if (await w.run(body, ...args)) return true;
+      for (const end = Date.now() + timeout; Date.now() < end; await sleep(250)) if (await w.run(body, ...args)) return true;
       return false;
     },
     key: (k) => call('POST', `${s}/actions`, { actions: [{ type: 'key', id: 'keys', actions: [{ type: 'keyDown', value: k }, { type: 'keyUp', value: k }] }] }),
@@ -129,8 +136,8 @@ if (!miniBrowser) {
   check(false, 'webkit: no WebKitGTK MiniBrowser (Debian\'s libwebkit2gtk-4.1-0, with webkit2gtk-driver)');
   finish();
 }
-const w = await session();
-try {
+// The whole lesson, in one session.
+async function lesson(w) {
   await w.size(1280, 1024);
   await w.go(pathToFileURL(path.resolve(pageFile)).href);
   check(await shown(w), 'webkit: the page shows the program');
@@ -177,6 +184,11 @@ try {
   } finally {
     await s.stop();
   }
+}
+
+const w = await session();
+try {
+  await lesson(w);
 } catch (e) {
   check(false, `webkit: ${e.message.split('\n')[0]}`);
 } finally {

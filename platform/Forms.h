@@ -29,6 +29,14 @@ void SetFormHost(FormHost* host);
 // The application registered, or null.
 FormHost* TheFormHost();
 
+class TForm;
+namespace platform {
+// Whether a form is the active one where the program's forms are parts of
+// one window (the page, the Windows backdrop's children): visible, and not a
+// surround with another visible form in front of it.
+bool ActiveInOneWindow(const TForm& form);
+} // namespace platform
+
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poScreenCenter };

@@ -91,16 +91,7 @@ void TForm::BringToFront()
 
 bool TForm::Active() const
 {
-    if (!visible_)
-        return false;
-    // A surround hands the activity on to any visible form in front of it.
-    if (IsSurround()) {
-        if (const TComponent* owner = Owner())
-            for (int i = 0; i < owner->ComponentCount(); ++i)
-                if (auto* f = dynamic_cast<TForm*>(owner->Components(i)); f && f != this && f->visible_)
-                    return false;
-    }
-    return true;
+    return platform::ActiveInOneWindow(*this);
 }
 
 void TForm::SetFocus()

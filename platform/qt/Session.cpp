@@ -70,7 +70,9 @@ void PassOnHeldMessages()
 {
     if (g_held)
         for (const HeldMessage& held : *g_held) {
-            if (!held.category.startsWith("qt.qpa") || held.message.contains(QLatin1String("platform plugin")))
+            // Advice (Qt 6.8's Wayland plugin on a deprecated shell) is no cause.
+            if (!held.category.startsWith("qt.qpa") || held.message.contains(QLatin1String("platform plugin"))
+                || held.message.contains(QLatin1String("deprecated")))
                 continue;
             const QByteArray why = held.message.section(QLatin1Char('\n'), 0, 0).trimmed().left(200).toLocal8Bit();
             char line[320];

@@ -199,7 +199,7 @@ for xcb in "" QT_QPA_PLATFORM=xcb; do
         "^kvarlet: cannot connect to the X display \"127.0.0.1:$silent\" \(it does not answer\);" \
         ${xcb:+"$xcb"} DISPLAY="127.0.0.1:$silent"
     [ -z "$garbage" ] || expect "a listener that sends garbage$on" \
-        "^kvarlet: cannot connect to the X display \"127.0.0.1:$garbage\"( \([ -~]*\))?; start it from a graphical session\$" \
+        "^kvarlet: (cannot connect to the X display \"127.0.0.1:$garbage\"( \([ -~]*\))?; start it from a graphical session|the window system could not be started \(qt.qpa.xcb: could not connect to display 127.0.0.1:$garbage\))\$" \
         ${xcb:+"$xcb"} DISPLAY="127.0.0.1:$garbage"
     [ -z "$refusal" ] || expect "a refusal in terminal control codes$on" \
         "^kvarlet: cannot connect to the X display \"127.0.0.1:$refusal\" \(refused: [ -~]*reinstall[ -~]*\); start it from a graphical session\$" \
@@ -233,8 +233,10 @@ except OSError:
 EOF
 listener="$listener $!"
 for _ in $(seq 100); do [ -S "$dir/xdg/wayland-2" ] && break; sleep 0.1; done
+# Qt 6.4 says the connection broke; Qt 6.8 fails a step later and says
+# that step (loading the shell integration), which the line carries.
 expect "QT_QPA_PLATFORM=wayland, a compositor that closes the connection" \
-    '^kvarlet: the Wayland compositor closed the connection$' \
+    '^kvarlet: (the Wayland compositor closed the connection|the window system could not be started \(qt\.qpa\.wayland: [ -~]+\))$' \
     QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$dir/xdg" WAYLAND_DISPLAY=wayland-2
 expect "QT_QPA_PLATFORM=wayland, no XDG_RUNTIME_DIR" \
     '^kvarlet: no Wayland compositor at "wayland-0" \(XDG_RUNTIME_DIR is not set\)$' QT_QPA_PLATFORM=wayland

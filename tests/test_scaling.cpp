@@ -41,6 +41,34 @@ TEST(ScreenScaling, DesktopResolutionAndTheUsersQtVariablesDecide)
             << ", QT_SCREEN_SCALE_FACTORS=" << (c.factors ? c.factors : "(unset)");
 }
 
+TEST(ScreenScaling, TheUsersScreenFactorForTheProgramsMonitorIsReadAsQtReadsIt)
+{
+    struct Case {
+        const char* factors;
+        const char* monitor;
+        bool first;
+        double factor;
+    } const cases[] = {
+        {"2", "DP-1", true, 2},
+        {"1.5;1", "DP-1", true, 1.5},
+        {"1.5;3", "HDMI-1", false, 0},           // the second screen's is not ours
+        {"HDMI-1=3;DP-1=1.25", "DP-1", false, 1.25}, // by name, wherever it is
+        {"HDMI-1=3,DP-1=1.25", "DP-1", true, 1.25},
+        {"HDMI-1=3", "DP-1", true, 0},           // named, but not ours
+        {"HDMI-1=3;2", "DP-1", true, 2},         // bare ones count on their own
+        {"DP-1=x", "DP-1", true, 0},
+        {"-2", "DP-1", true, 0},
+        {"0", "DP-1", true, 0},
+        {"nan", "DP-1", true, 0},
+        {"inf", "DP-1", true, 0},
+        {";;", "DP-1", true, 0},
+        {"=2", "", true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(platform::UserScreenFactor(c.factors, c.monitor, c.first), c.factor)
+            << '"' << c.factors << "\" for " << c.monitor << (c.first ? " (first)" : "");
+}
+
 TEST(ScreenScaling, XftDpiIsReadAsQtReadsIt)
 {
     struct Case {

@@ -204,7 +204,8 @@ void TApplication::Initialize()
     const auto [neededWidth, neededHeight] = RoomForHostedForms();
     platform::ChooseScreenScaling(probe ? probe->ResourceDpi() : 0,
                                   monitor ? platform::ProgramMonitorInputs{monitor->name.c_str(), monitor->width,
-                                                                           monitor->height, neededWidth, neededHeight}
+                                                                           monitor->height, neededWidth, neededHeight,
+                                                                           monitor->firstScreen}
                                           : platform::ProgramMonitorInputs{});
     platform::FontConfigurationReader fontConfiguration;
     // The X window class and the Wayland app id, by which a desktop ties the

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +25,27 @@ bool ScaleByScreen(const ScalingInputs& in)
     if (in.screenScaleFactors && *in.screenScaleFactors)
         return true;
     return in.dpi >= ScaleFromDpi;
+}
+
+double UserScreenFactor(const char* screenScaleFactors, const char* monitorName, bool firstScreen)
+{
+    if (!screenScaleFactors)
+        return 0;
+    const QString name = QString::fromUtf8(monitorName ? monitorName : "");
+    const QStringList entries =
+        QString::fromUtf8(screenScaleFactors).split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    int index = 0;
+    for (const QString& entry : entries) {
+        const qsizetype equals = entry.indexOf(u'=');
+        bool valid = false;
+        const double factor = entry.mid(equals + 1).toDouble(&valid);
+        const bool ours = equals >= 0 ? !name.isEmpty() && entry.left(equals) == name : firstScreen && index == 0;
+        if (equals < 0)
+            ++index;
+        if (ours)
+            return valid && std::isfinite(factor) && factor > 0 ? factor : 0;
+    }
+    return 0;
 }
 
 namespace {
@@ -101,10 +124,26 @@ QScreen* ProgramScreen()
 void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
 {
     const QByteArray enable = qgetenv("QT_ENABLE_HIGHDPI_SCALING");
-    const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS");
-    const bool scale = ScaleByScreen({dpi, enable.constData(), factors.constData()});
+    QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    bool scale = ScaleByScreen({dpi, enable.constData(), factors.constData()});
     g_userEnable = enable;
     g_userFactors = !factors.isEmpty() || !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR");
+    // The user's factor for the program's monitor becomes the one factor
+    // Qt applies (QT_SCALE_FACTOR, multiplied with one the user gave), so
+    // that the bounds below hold for it too: Qt would apply a screen
+    // factor as given (3 on 1280×1024 put Start off the screen). Where
+    // the variable names no factor for that monitor it is left to Qt.
+    const double userScreen = scale && !factors.isEmpty() && monitor.name
+                                  ? UserScreenFactor(factors.constData(), monitor.name, monitor.firstScreen)
+                                  : 0;
+    if (userScreen > 0) {
+        bool given = false;
+        const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(userScreen * (given && asked > 0 ? asked : 1.0)));
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        factors.clear();
+        scale = false;
+    }
     qputenv("QT_ENABLE_HIGHDPI_SCALING", scale ? "1" : "0");
     g_programScreen = monitor.name ? QString::fromUtf8(monitor.name) : QString();
     // A monitor too small for the forms at the screen's factor (a 1024×600

@@ -25,6 +25,12 @@ struct ScalingInputs {
 
 bool ScaleByScreen(const ScalingInputs& inputs);
 
+// The factor QT_SCREEN_SCALE_FACTORS gives the named monitor, read as Qt
+// reads it: "name=factor" entries for screens by name, bare factors for
+// screens in Qt's order (firstScreen: the monitor's is the first);
+// entries separated by ';' or ','. 0 where it gives none or none valid.
+double UserScreenFactor(const char* screenScaleFactors, const char* monitorName, bool firstScreen);
+
 // The global factor that makes a form of needed logical pixels fit a
 // monitor of the given pixels where each logical pixel takes screenFactor
 // pixels: 1 where it fits, else the largest that fits (proportions kept).
@@ -44,6 +50,7 @@ struct ProgramMonitorInputs {
     int height = 0;
     int neededWidth = 0;
     int neededHeight = 0;
+    bool firstScreen = false; // Qt lists its screen first
 };
 
 // Sets Qt up accordingly; call before the application object exists.

@@ -257,7 +257,11 @@ std::optional<Monitor> DisplayProbe::ProgramMonitor() const
         return std::nullopt;
     const std::optional<MonitorList> list = ReadMonitors(connection_);
     const Monitor* chosen = list ? ChooseMonitor(list->monitors, list->primary, list->pointerX, list->pointerY) : nullptr;
-    return chosen ? std::optional<Monitor>(*chosen) : std::nullopt;
+    if (!chosen)
+        return std::nullopt;
+    Monitor monitor = *chosen;
+    monitor.firstScreen = list->primary >= 0 || chosen == &list->monitors.front();
+    return monitor;
 }
 
 ProgramOutputs OutputsShowing(const std::vector<Monitor>& monitors, const Monitor& chosen)

@@ -33,6 +33,9 @@ struct Monitor {
     // Its place in the server's monitor list, which Xinerama's and so the
     // window manager's monitor indices share.
     int index = 0;
+    // Whether Qt's xcb platform lists its screen first: the primary
+    // monitor, else the server's first (set by ProgramMonitor).
+    bool firstScreen = false;
 };
 
 // The monitor of these that the program belongs on: the primary one where

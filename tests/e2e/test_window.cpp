@@ -824,9 +824,9 @@ struct UserVariable {
     const char* value = nullptr;
 };
 
-DensityLook LookAtDensity(int dpi, QSize windowSize, UserVariable variable = {})
+DensityLook LookAtDensity(int dpi, QSize windowSize, UserVariable variable = {}, QSize screen = kLargeScreen)
 {
-    XSession session(true, dpi, kLargeScreen);
+    XSession session(true, dpi, screen);
     if (variable.name)
         session.SetVariable(variable.name, variable.value);
     Program program(session, g_program);
@@ -926,7 +926,10 @@ TEST_F(RealWindow, FromHighDensityOnTheWindowIsScaledWholeAndCentred)
         int dpi;
         UserVariable variable;
         QSize window;
+        QSize screen = kLargeScreen;
     };
+    // 3 on 1280×1024 is lowered to fit: 3 × 0.533 (FitFactor's thousandths
+    // of 1280 / 2400), a window of 1279×959.
     const Case cases[] = {{96, {}, {800, 600}},
                           {120, {}, {800, 600}},
                           {144, {}, {1200, 900}},
@@ -934,14 +937,18 @@ TEST_F(RealWindow, FromHighDensityOnTheWindowIsScaledWholeAndCentred)
                           {96, {"QT_SCALE_FACTOR", "2"}, {1600, 1200}},
                           {96, {"QT_FONT_DPI", "300"}, {800, 600}},
                           {96, {"QT_SCALE_FACTOR", "0.5"}, {800, 600}},
-                          {96, {"QT_SCALE_FACTOR", "0.75"}, {800, 600}}};
+                          {96, {"QT_SCALE_FACTOR", "0.75"}, {800, 600}},
+                          {96, {"QT_SCREEN_SCALE_FACTORS", "2"}, {1600, 1200}},
+                          {96, {"QT_SCREEN_SCALE_FACTORS", "0.5"}, {800, 600}},
+                          {96, {"QT_SCALE_FACTOR", "3"}, {1279, 959}, {1280, 1024}},
+                          {96, {"QT_SCREEN_SCALE_FACTORS", "3"}, {1279, 959}, {1280, 1024}}};
     QImage at96;
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.dpi) + " dpi"
             + (c.variable.name ? std::string(" ") + c.variable.name + "=" + c.variable.value : "");
-        const DensityLook look = LookAtDensity(c.dpi, c.window, c.variable);
+        const DensityLook look = LookAtDensity(c.dpi, c.window, c.variable, c.screen);
         ASSERT_EQ(look.problems, "") << name;
-        const QRect centred(QPoint((kLargeScreen.width() - c.window.width()) / 2, (kLargeScreen.height() - c.window.height()) / 2), c.window);
+        const QRect centred(QPoint((c.screen.width() - c.window.width()) / 2, (c.screen.height() - c.window.height()) / 2), c.window);
         EXPECT_EQ(Describe(look.window), Describe(centred)) << name;
         EXPECT_EQ(MinusSignProblems(look), "") << name;
         if (c.dpi == 96 && !c.variable.name) {

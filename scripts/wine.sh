@@ -14,6 +14,19 @@
 set -eu
 : "${WINEPREFIX:?set WINEPREFIX to the build folder's prefix}"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+# Debian's wineserver names its socket folder /tmp/wine-XXXXXX, or
+# TMPDIR/wine-XXXXXX when TMPDIR is set; but Debian 13's Wine
+# (10.0~repack-6, its temporary-directory patch) then frees the string
+# getenv gave it and aborts (wineserver) or crashes (wine). Debian 12's
+# 8.0~repack-4 does not: TMPDIR is kept from Wine on both.
+unset TMPDIR
+# Without a session Wine's Wayland driver finds no runtime folder and says
+# "XDG_RUNTIME_DIR is invalid or not set": the prefix's own, empty.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -p -m 700 "$WINEPREFIX.run"
+  export XDG_RUNTIME_DIR="$WINEPREFIX.run"
+fi
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   # One maker at a time: the build discovers tests of several programs at once.

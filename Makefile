@@ -178,7 +178,9 @@ bench-web: web
 # (cmake/i686-w64-mingw32.cmake): the core and its tests, and the
 # program's resources, compiled with windres (the pictures decoded by the
 # desktop build's kv_predecode, as for make web); run under Wine by make
-# test-cross, in a Wine prefix of the build folder's own.
+# test-cross, in a Wine prefix of the build folder's own. The build lists
+# the tests by running them under Wine: that session is ended after it,
+# leaving nothing in /tmp.
 WINDOWS_BUILD ?= build-windows
 windows:
 	bash scripts/install-deps.sh run windows
@@ -188,6 +190,7 @@ windows:
 		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/i686-w64-mingw32.cmake) \
 		-DKVARLET_PREDECODE=$(abspath $(BUILD))/resources/kv_predecode
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix sh scripts/wine.sh --end
 
 install: build
 	cmake --install $(BUILD)

@@ -39,13 +39,15 @@ export WINEPREFIX
 WINEPREFIX=$(realpath "$build")/wineprefix
 # Not a function: the program's process is then the one started here.
 wine_run=(sh "$here/../scripts/wine.sh")
+# The Wine session ends before its display does, and leaves nothing in /tmp.
+trap '"${wine_run[@]}" --end || true; cleanup_xsession' EXIT
 start_xsession
 export KVARLET_REPORT_FIRST_PAINT=1
 
 # Wine's session, held open until the end. A session started elsewhere
 # without this display (a console test's) would keep its desktop without
-# one: wait until it is over.
-wineserver -w
+# one: it is ended first.
+"${wine_run[@]}" --end
 mkfifo "$work/hold"
 "${wine_run[@]}" cmd.exe <"$work/hold" >/dev/null 2>&1 &
 pids+=($!)

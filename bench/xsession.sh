@@ -51,6 +51,12 @@ start_xsession() {
     wait_for xdpyinfo
     # Qt's own variables from the caller's environment would change the measurement.
     unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
+    # Without a session, a Qt program asking for its runtime folder makes
+    # /tmp/runtime-USER and leaves it there: a private one, removed at exit.
+    if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+        export XDG_RUNTIME_DIR=$work/runtime
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+    fi
     # An empty configuration home: openbox then uses the package's defaults.
     XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)

@@ -15,6 +15,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Doubles computed as doubles, as on x86-64: the x87 unit keeps them at its
+# own precision between operations, and where that precision is rounded
+# off depends on the compiler's version (GCC 13 made C++'s excess precision
+# "standard"), so a pixel of the shared rasteriser could move. Every
+# processor Windows 8 and later run on has SSE2.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 # One file that needs only the DLLs every Windows has: the GCC run-time,
 # the C++ library and winpthreads inside the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -90,7 +90,12 @@ set_cross=(
 # the installer (msitools' other programs read it back); python3 packs
 # the icon; the window test and bench/startup_windows.sh run Wine in Xvfb
 # with openbox and look with xwininfo, xdpyinfo, xprop and import.
-set_windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 msitools wixl python3
+# libxi6:i386 is only recommended by Wine's 32-bit part, but without it
+# Wine 10's X11 driver has no XInput2, refuses to clip the pointer to a
+# full-screen window and asks for the clip again at once, forever: the
+# program's thread never paints (seen with 10.0; Wine 8 did not clip
+# full-screen windows by default).
+set_windows=(g++-mingw-w64-i686 wine wine32:i386 libxi6:i386 wine64 msitools wixl python3
   xvfb openbox x11-utils imagemagick
   xdotool pulseaudio pulseaudio-utils sox)   # the program's test: keys, pointer, its sound
 

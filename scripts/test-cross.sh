@@ -104,6 +104,8 @@ for target in "${targets[@]}"; do
     echo "== $target: FAILED after $(( $(date +%s) - start )) s"
     failed+=("$target")
   fi
+  # Wine's session ended, whether the tests ran to their own end or not.
+  [ "$target" != windows ] || env WINEPREFIX="$PWD/$dir/wineprefix" sh scripts/wine.sh --end || true
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test-cross.sh: FAILED: ${failed[*]}" >&2

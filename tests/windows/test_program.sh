@@ -22,13 +22,15 @@ root=$here/../..
 . "$root/bench/xsession.sh"
 bench_tools wine xwininfo xdotool import convert pulseaudio parec sox
 pulse=$work/pulse
-trap 'sh "$root/tests/e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; cleanup_xsession' EXIT
+# The Wine session ends before its display and its sound server do.
+trap 'sh "$root/scripts/wine.sh" --end || true
+      sh "$root/tests/e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; cleanup_xsession' EXIT
 start_xsession
 eval "$(sh "$root/tests/e2e/pulse_null_sink.sh" start "$pulse" | grep '^PULSE_SERVER=')"
 export PULSE_SERVER
 # A session started elsewhere without this display would keep its desktop
-# without one: wait until it is over.
-wineserver -w
+# without one.
+sh "$root/scripts/wine.sh" --end
 
 passed=0 failed=0
 check() { # check WHAT CONDITION...

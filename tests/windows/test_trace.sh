@@ -12,6 +12,12 @@ export WINEPREFIX=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Without a session, a Qt program asking for its runtime folder makes
+# /tmp/runtime-USER and leaves it there: a private one, removed at exit.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # v0 (km/h), a (km/h²), animation speed: a run that turns back, a slow one
 # from a negative start, one that leaves the strip, one that turns back soon.

@@ -10,10 +10,13 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../bench/xsession.sh"
 bench_tools wine
+wine_sh=$here/../../scripts/wine.sh
+# The Wine session ends before its display does.
+trap 'sh "$wine_sh" --end || true; cleanup_xsession' EXIT
 start_xsession
 # A session started elsewhere without this display would keep its desktop
-# without one: wait until it is over.
-wineserver -w
+# without one.
+sh "$wine_sh" --end
 status=0
-sh "$here/../../scripts/wine.sh" "$@" || status=$?
+sh "$wine_sh" "$@" || status=$?
 exit "$status"

@@ -1,0 +1,29 @@
+// What the backends share whose forms are all parts of one window (the
+// page; the Windows backdrop and its child windows): the browser's and
+// Windows'. No window manager activates their forms or keeps the focus in
+// them, so the layer does. For those backends' code and the tests that
+// build it.
+#pragma once
+
+#include "platform/Forms.h"
+
+namespace platform {
+
+// TForm::Show: visible, in front, activated, and its first control focused
+// when it is then the active form.
+void ShowInOneWindow(TForm& form);
+
+// TForm::Active: visible, and not a surround with another visible form in
+// front of it.
+bool ActiveInOneWindow(const TForm& form);
+
+// Runs the form's OnActivate, unless its activation is running already
+// (a handler that shows the form again); a handler that shows another form
+// activates that one. Whether it ran.
+bool ActivateOnce(TForm& form);
+
+// Focuses the first of the form's windowed controls in tab order that is
+// visible and enabled.
+void FocusFirstControl(TForm& form);
+
+} // namespace platform

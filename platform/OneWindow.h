@@ -1,11 +1,19 @@
 // What the backends share whose forms are all parts of one window (the
 // page; the Windows backdrop and its child windows): the browser's and
 // Windows'. No window manager activates their forms or keeps the focus in
-// them, so the layer does. For those backends' code and the tests that
-// build it.
+// them, so the layer does; the application object is made by the entry
+// and kept to the program's end. For those backends' code and the tests
+// that build it.
 #pragma once
 
-#include "platform/Forms.h"
+#include "platform/Application.h"
+
+// The application object's state: its windowing system started, and the
+// quit message taken.
+struct TApplication::Native {
+    bool initialized = false;
+    bool terminated = false;
+};
 
 namespace platform {
 

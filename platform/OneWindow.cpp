@@ -1,5 +1,5 @@
-// The forms of the backends whose forms are parts of one window
-// (platform/OneWindow.h).
+// The forms and the screen readers' descriptions of the backends whose
+// forms are parts of one window (platform/OneWindow.h).
 #include "platform/OneWindow.h"
 
 #include <algorithm>
@@ -46,4 +46,11 @@ void platform::FocusFirstControl(TForm& form)
             w->SetFocus();
             return;
         }
+}
+
+void platform::DescribeOwnedControls(TComponent* owner, void (*describe)(TControl*))
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TControl*>(owner->Components(i)))
+            describe(c);
 }

@@ -1,9 +1,11 @@
 // What the backends share whose forms are all parts of one window (the
 // page; the Windows backdrop and its child windows): the browser's and
 // Windows'. No window manager activates their forms or keeps the focus in
-// them, so the layer does; the application object is made by the entry
-// and kept to the program's end. For those backends' code and the tests
-// that build it.
+// them, so the layer does; a screen reader is shown what the backend
+// writes down for it (the page's attributes, the windows' texts and
+// annotations) instead of asking for it; and the application object is
+// made by the entry and kept to the program's end. For those backends'
+// code and the tests that build it.
 #pragma once
 
 #include "platform/Application.h"
@@ -33,5 +35,10 @@ bool ActivateOnce(TForm& form);
 // Focuses the first of the form's windowed controls in tab order that is
 // visible and enabled.
 void FocusFirstControl(TForm& form);
+
+// Describes each control `owner` owns: the application does it for each form
+// once it is complete, as the program names its controls in the form's
+// constructor, after they were made.
+void DescribeOwnedControls(TComponent* owner, void (*describe)(TControl*));
 
 } // namespace platform

@@ -28,6 +28,7 @@ kvarlet=$build/kvarlet
 idle_window=$build/bench/idle_window
 
 . "$(dirname "$0")/xsession.sh"
+. "$(dirname "$0")/first_paint.sh"
 bench_programs "$kvarlet" "$idle_window"
 bench_tools dbus-daemon
 start_xsession
@@ -55,27 +56,13 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus.address")
 
 # One start of a program: prints "<ms to first paint> <VmHWM kB> <libraries>".
 measure() {
-    local exe=$1 log=$work/run.log start pid line painted deadline
-    : >"$log"
-    start=$EPOCHREALTIME
-    "$exe" 2>"$log" >/dev/null &
-    pid=$!
-    pids+=("$pid")
-    deadline=$((SECONDS + 15))
-    until line=$(grep -m1 '^first paint 800x600 ' "$log"); do
-        ((SECONDS < deadline)) || { echo "no first paint from $exe" >&2; cat "$log" >&2; return 1; }
-        kill -0 "$pid" 2>/dev/null || { echo "$exe ended before painting" >&2; cat "$log" >&2; return 1; }
-        sleep 0.02
-    done
-    painted=${line##* }
+    launch_to_first_paint 15 "$1" || return 1
     sleep 2
     local hwm libs
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     libs=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u | wc -l)
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    unset 'pids[-1]'
-    awk -v s="$start" -v p="$painted" -v h="$hwm" -v l="$libs" 'BEGIN { printf "%.1f %d %d\n", (p - s) * 1000, h, l }'
+    stop_program
+    echo "$ms $hwm $libs"
 }
 
 : >"$work/kvarlet" ; : >"$work/qt"
@@ -85,9 +72,6 @@ for ((i = 0; i < pairs; i++)); do
     measure "$idle_window" >>"$work/qt"
 done
 
-# min / median / max of column $2 of file $1
-stats() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%g / %g / %g", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }'; }
-median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 ratio() { awk -v a="$(median "$work/kvarlet" "$1")" -v b="$(median "$work/qt" "$1")" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "$pairs interleaved starts each, min / median / max:"

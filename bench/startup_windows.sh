@@ -33,6 +33,7 @@ programs=("$build/bench/win32_baseline.exe")
 [[ -f $build/kvarlet.exe ]] && programs+=("$build/kvarlet.exe")
 
 . "$here/xsession.sh"
+. "$here/first_paint.sh"
 bench_programs "${programs[@]}"
 bench_tools wine xwininfo import convert
 export WINEPREFIX
@@ -73,27 +74,14 @@ shown() {
 
 # One start of a program: prints "<ms to first paint> <VmHWM kB>".
 measure() {
-    local exe=$1 check=$2 log=$work/run.log start pid line painted deadline
-    : >"$log"
-    start=$EPOCHREALTIME
-    "${wine_run[@]}" "$exe" 2>"$log" >/dev/null &
-    pid=$!
-    pids+=("$pid")
-    deadline=$((SECONDS + 30))
-    until line=$(grep -m1 '^first paint 800x600 ' "$log"); do
-        ((SECONDS < deadline)) || { echo "no first paint from $exe" >&2; cat "$log" >&2; return 1; }
-        kill -0 "$pid" 2>/dev/null || { echo "$exe ended before painting" >&2; cat "$log" >&2; return 1; }
-        sleep 0.02
-    done
-    painted=${line##* }
+    local exe=$1 check=$2
+    launch_to_first_paint 30 "${wine_run[@]}" "$exe" || return 1
     sleep 2
     local hwm
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     [[ $check == 0 ]] || shown "$exe"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    unset 'pids[-1]'
-    awk -v s="$start" -v p="$painted" -v h="$hwm" 'BEGIN { printf "%.1f %d\n", (p - s) * 1000, h }'
+    stop_program
+    echo "$ms $hwm"
 }
 
 for exe in "${programs[@]}"; do
@@ -106,10 +94,6 @@ for ((i = 0; i < rounds; i++)); do
     done
 done
 exec 5>&-
-
-# min / median / max of column $2 of file $1
-stats() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { printf "%g / %g / %g", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }'; }
-median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 base=$work/win32_baseline.exe.times
 echo "$rounds interleaved starts each under Wine $(wine --version), min / median / max:"

@@ -66,8 +66,8 @@ public:
     void Finalize();
 
 private:
-    // The backend's own state (platform/qt/Application.h,
-    // platform/web/Application.h).
+    // The backend's own state (platform/qt/Application.h; the browser's
+    // and Windows' in platform/OneWindow.h).
     struct Native;
     void FormCreated(TForm* form);
     std::unique_ptr<Native> native_;

@@ -47,6 +47,21 @@ public:
     virtual void ControlDestroyed(TControl* control) = 0;
 };
 void SetAccessibilityObserver(AccessibilityObserver* observer);
+// The observer of a backend that writes down what an assistive tool is
+// shown (the page's attributes, Windows' window texts and annotations)
+// instead of being asked for it: each change writes the control's
+// description again.
+class DescribingObserver : public AccessibilityObserver {
+public:
+    explicit DescribingObserver(void (*describe)(TControl*)) : describe_(describe) {}
+    void CaptionChanged(TControl* c) override { describe_(c); }
+    void StateChanged(TControl* c) override { describe_(c); }
+    void ValueChanged(TControl* c) override { describe_(c); }
+    void ControlDestroyed(TControl*) override {}
+
+private:
+    void (*describe_)(TControl*);
+};
 
 // What the backend makes a control of where it makes one for every control
 // (the browser's page elements). The desktop gives only its windowed

@@ -117,17 +117,3 @@ void TForm::SetProperty(const core::DfmProperty& p, LoadContext& ctx)
         if (BoolValue(p, ctx)) ctx.Fail(p.line, "forms are shown by the program, not by their description");
     } else TWinControl::SetProperty(p, ctx);
 }
-
-bool platform::ActiveInOneWindow(const TForm& form)
-{
-    if (!form.Visible())
-        return false;
-    // A surround hands the activity on to any visible form in front of it.
-    if (form.IsSurround()) {
-        if (const TComponent* owner = form.Owner())
-            for (int i = 0; i < owner->ComponentCount(); ++i)
-                if (auto* f = dynamic_cast<TForm*>(owner->Components(i)); f && f != &form && f->Visible())
-                    return false;
-    }
-    return true;
-}

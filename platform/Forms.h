@@ -4,7 +4,8 @@
 // maximised, a backdrop) is the program's one window and hosts the other
 // forms inside it, each centred as its Position asks. Declared once; each
 // backend makes the window (a top-level QWidget, a box in the page) and
-// places and activates it (platform/<backend>/Forms.cpp).
+// places and activates it (platform/<backend>/Forms.cpp; where every form
+// is a part of one window, alike: platform/OneWindow.h).
 #pragma once
 
 #include "platform/Controls.h"
@@ -28,14 +29,6 @@ public:
 void SetFormHost(FormHost* host);
 // The application registered, or null.
 FormHost* TheFormHost();
-
-class TForm;
-namespace platform {
-// Whether a form is the active one where the program's forms are parts of
-// one window (the page, the Windows backdrop's children): visible, and not a
-// surround with another visible form in front of it.
-bool ActiveInOneWindow(const TForm& form);
-} // namespace platform
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };

@@ -1,6 +1,7 @@
 // What a screen reader hears of the page: the controls' names and values
 // as ARIA attributes, and messages through the page's live region.
 #include "platform/Accessibility.h"
+#include "platform/OneWindow.h"
 #include "platform/web/Controls.h"
 
 #include "platform/AccessibleWords.h"
@@ -33,14 +34,6 @@ void Describe(TControl* c)
         web::SetAria(e, "aria-valuetext", c->AccessibleText());
 }
 
-class PageObserver : public AccessibilityObserver {
-public:
-    void CaptionChanged(TControl* c) override { Describe(c); }
-    void StateChanged(TControl* c) override { Describe(c); }
-    void ValueChanged(TControl* c) override { Describe(c); }
-    void ControlDestroyed(TControl*) override {}
-};
-
 } // namespace
 
 void DescribeForPage(TComponent* owner)
@@ -48,16 +41,14 @@ void DescribeForPage(TComponent* owner)
     // The desktop's screen reader asks for names when it needs them; the
     // page's attributes must be set, so the names a form's code gave its
     // controls after they were made are written once it is complete.
-    for (int i = 0; i < owner->ComponentCount(); ++i)
-        if (auto* c = dynamic_cast<TControl*>(owner->Components(i)))
-            Describe(c);
+    platform::DescribeOwnedControls(owner, Describe);
 }
 
 namespace platform {
 
 void InstallAccessibility()
 {
-    static PageObserver observer;
+    static DescribingObserver observer(Describe);
     SetAccessibilityObserver(&observer);
 }
 

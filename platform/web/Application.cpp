@@ -11,22 +11,6 @@
 #include <cstdio>
 #include <vector>
 
-TApplication* Application = nullptr;
-
-TApplication::TApplication() : TComponent(nullptr), native_(std::make_unique<Native>())
-{
-    Application = this;
-    SetFormHost(this);
-    SetHandlerExceptionSink([this] { HandleException(this); });
-}
-
-TApplication::~TApplication()
-{
-    SetFormHost(nullptr);
-    if (Application == this)
-        Application = nullptr;
-}
-
 void TApplication::Initialize()
 {
     if (native_->initialized)
@@ -34,8 +18,6 @@ void TApplication::Initialize()
     native_->initialized = true;
     platform::InstallAccessibility();
 }
-
-bool TApplication::Initialized() const { return native_->initialized; }
 
 void TApplication::SetTitle(const String& title) { title_ = title; }
 
@@ -69,12 +51,6 @@ void TApplication::Terminate()
 void TApplication::ShowException(const Exception* e)
 {
     std::fprintf(stderr, "%s: %s\n", title_.c_str(), e ? e->Message.c_str() : "");
-}
-
-void TApplication::Finalize()
-{
-    DestroyComponents();
-    mainForm_ = nullptr;
 }
 
 void PostQuitMessage(int /*exitCode*/)

@@ -2,15 +2,12 @@
 // (the borderless maximised form, a backdrop); every other form is a box
 // of its client size inside it, centred and scaled down to fit a smaller
 // viewport. The page has one active form: the one shown last.
-#include "platform/Forms.h"
+#include "platform/OneWindow.h"
 
 #include "platform/web/Controls.h"
 
-struct TForm::NativeForm {
-    // Activation runs once at a time; a handler that shows another form
-    // hands it on.
-    bool activating = false;
-};
+// Nothing besides the form's element.
+struct TForm::NativeForm {};
 
 TForm::NativeForm* TForm::MakeNativeForm(TForm& form)
 {
@@ -55,31 +52,7 @@ void TForm::VisibleChanged()
         BringToFront();
 }
 
-namespace {
-
-void FocusFirstControl(TForm& form)
-{
-    for (TWinControl* w : form.TabList())
-        if (w->Visible() && w->Enabled()) {
-            w->SetFocus();
-            return;
-        }
-}
-
-} // namespace
-
-void TForm::Show()
-{
-    SetVisible(true);
-    BringToFront();
-    if (form_->activating)
-        return;
-    form_->activating = true;
-    DoNotify(OnActivate, this);
-    form_->activating = false;
-    if (Active())
-        FocusFirstControl(*this);
-}
+void TForm::Show() { platform::ShowInOneWindow(*this); }
 
 void TForm::BringToFront()
 {
@@ -99,7 +72,7 @@ void TForm::SetFocus()
     if (!visible_ || !enabled_)
         return;
     if (!Focused())
-        FocusFirstControl(*this);
+        platform::FocusFirstControl(*this);
 }
 
 bool TForm::HandleEvent(platform::NativeEvent& event)

@@ -12,6 +12,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/AccessibleWords.h"
+#include "platform/OneWindow.h"
 #include "platform/win32/Controls.h"
 
 #include <initguid.h>
@@ -71,21 +72,11 @@ void Describe(TControl* c)
     }
 }
 
-class WindowsObserver : public AccessibilityObserver {
-public:
-    void CaptionChanged(TControl* c) override { Describe(c); }
-    void StateChanged(TControl* c) override { Describe(c); }
-    void ValueChanged(TControl* c) override { Describe(c); }
-    void ControlDestroyed(TControl*) override {}
-};
-
 } // namespace
 
 void DescribeForScreenReaders(TComponent* owner)
 {
-    for (int i = 0; i < owner->ComponentCount(); ++i)
-        if (auto* c = dynamic_cast<TControl*>(owner->Components(i)))
-            Describe(c);
+    platform::DescribeOwnedControls(owner, Describe);
 }
 
 namespace platform {
@@ -94,7 +85,7 @@ void InstallAccessibility()
 {
     // The annotation service is a COM object of the program's thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    static WindowsObserver observer;
+    static DescribingObserver observer(Describe);
     SetAccessibilityObserver(&observer);
 }
 

@@ -1,7 +1,7 @@
 // The application object on Windows: the common controls and the embedded
 // faces at start-up, and the system's message loop. The quit message is the
 // system's own (PostQuitMessage), so the program's call of it ends the loop.
-#include "platform/win32/Application.h"
+#include "platform/OneWindow.h"
 
 #include "platform/Accessibility.h"
 #include "platform/MMSystem.h"
@@ -10,22 +10,6 @@
 #include "platform/win32/Font.h"
 
 #include <commctrl.h>
-
-TApplication* Application = nullptr;
-
-TApplication::TApplication() : TComponent(nullptr), native_(std::make_unique<Native>())
-{
-    Application = this;
-    SetFormHost(this);
-    SetHandlerExceptionSink([this] { HandleException(this); });
-}
-
-TApplication::~TApplication()
-{
-    SetFormHost(nullptr);
-    if (Application == this)
-        Application = nullptr;
-}
 
 void TApplication::Initialize()
 {
@@ -38,8 +22,6 @@ void TApplication::Initialize()
     LoadEmbeddedFonts();
     platform::InstallAccessibility();
 }
-
-bool TApplication::Initialized() const { return native_->initialized; }
 
 void TApplication::SetTitle(const String& title)
 {
@@ -88,10 +70,4 @@ void TApplication::ShowException(const Exception* e)
 {
     MessageBoxW(mainForm_ ? WindowOf(mainForm_) : nullptr, Wide(e ? e->Message : String()).c_str(), Wide(title_).c_str(),
                 MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::Finalize()
-{
-    DestroyComponents();
-    mainForm_ = nullptr;
 }

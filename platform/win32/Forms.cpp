@@ -3,7 +3,7 @@
 // monitor, the program's one top-level window and task-bar button; every
 // other form is shown as a child window inside it, centred as its Position
 // asks. Without a surround a form is a top-level window of its own.
-#include "platform/Forms.h"
+#include "platform/OneWindow.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/Density.h"
@@ -11,11 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-struct TForm::NativeForm {
-    // Activation runs once at a time; a handler that shows another form
-    // hands it on.
-    bool activating = false;
-};
+// Nothing besides the form's window.
+struct TForm::NativeForm {};
 
 namespace {
 
@@ -57,15 +54,6 @@ void ReportFirstPaint(const TForm& form)
     std::fprintf(stderr, "first paint %dx%d %llu.%06llu\n", form.ClientWidth(), form.ClientHeight(), unixTicks / 10000000,
                  unixTicks % 10000000 / 10);
     std::fflush(stderr);
-}
-
-void FocusFirstControl(TForm& form)
-{
-    for (TWinControl* w : form.TabList())
-        if (w->Visible() && w->Enabled()) {
-            w->SetFocus();
-            return;
-        }
 }
 
 using platform::win32::ToDevice;
@@ -143,18 +131,7 @@ void TForm::VisibleChanged()
         BringToFront();
 }
 
-void TForm::Show()
-{
-    SetVisible(true);
-    BringToFront();
-    if (form_->activating)
-        return;
-    form_->activating = true;
-    DoNotify(OnActivate, this);
-    form_->activating = false;
-    if (Active())
-        FocusFirstControl(*this);
-}
+void TForm::Show() { platform::ShowInOneWindow(*this); }
 
 void TForm::BringToFront()
 {
@@ -173,7 +150,7 @@ void TForm::SetFocus()
     if (!visible_ || !enabled_)
         return;
     if (!Focused() && !IsChild(native_->hwnd, GetFocus()))
-        FocusFirstControl(*this);
+        platform::FocusFirstControl(*this);
 }
 
 bool TForm::HandleEvent(platform::NativeEvent& event)
@@ -185,11 +162,8 @@ bool TForm::HandleEvent(platform::NativeEvent& event)
         event.handled = true;
         return true;
     case WM_ACTIVATE:
-        if (LOWORD(event.wParam) != WA_INACTIVE && !form_->activating) {
-            form_->activating = true;
-            DoNotify(OnActivate, this);
-            form_->activating = false;
-        }
+        if (LOWORD(event.wParam) != WA_INACTIVE)
+            platform::ActivateOnce(*this);
         return true;
     case WM_PAINT:
         TWinControl::HandleEvent(event);

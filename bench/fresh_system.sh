@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a newcomer waits for and what the disk gives, on a fresh minimal
-# Debian, the README followed literally: debootstrap --variant=minbase,
-# then make, git and ca-certificates, a clone, and one command.
+# Debian, the README followed literally: debootstrap --variant=minbase
+# with the installer's apt sources (scripts/debian-mirror.sh), then make,
+# git and ca-certificates, a clone, and one command.
 #
 #   bench/fresh_system.sh bookworm|trixie run|test|install [CPUS]
 #
@@ -57,7 +58,9 @@ case $what in
         # and git, which a pupil's machine needs no more than the package.
         . "$root/scripts/debian-mirror.sh"
         clean=$(fresh "$release-install")/root
-        debootstrap --variant=minbase "$release" "$clean" "${DEBIAN_MIRROR:-$(debian_mirror)}" >/dev/null
+        mirror=${DEBIAN_MIRROR:-$(debian_mirror)}
+        debootstrap --variant=minbase "$release" "$clean" "$mirror" >/dev/null
+        debian_sources_list "$release" "$mirror" >"$clean/etc/apt/sources.list"
         cp /etc/resolv.conf "$clean/etc/resolv.conf"
         cp "$deb" "$clean/tmp/kvarlet.deb"
         cp "$root/bench/fresh_inside.sh" "$clean/tmp/"

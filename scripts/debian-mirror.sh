@@ -1,12 +1,12 @@
 # Sourced by the scripts that make a Debian system with debootstrap:
-# debian_mirror prints the mirror to take it from.
-# The first Debian mirror among this machine's apt sources, in apt's order
-# (sources.list, then sources.list.d/ by name; one-line and deb822 files):
-# the URI of the first "deb" source whose suite is a Debian release, the
-# security archive aside. Third-party sources name suites of their own.
-debian_mirror() {
-    local f
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*; do
+# debian_mirror prints the mirror to take it from, debian_sources_list the
+# apt sources to give the new system.
+# This machine's "deb" sources as URI SUITE lines, in apt's order
+# (sources.list, then sources.list.d/ by name; one-line and deb822 files).
+# APT_DIR names another folder than /etc/apt (the tests' samples).
+machine_deb_sources() {
+    local f apt=${APT_DIR:-/etc/apt}
+    for f in "$apt/sources.list" "$apt"/sources.list.d/*; do
         [ -r "$f" ] || continue
         case $f in
             */sources.list | *.list)
@@ -36,7 +36,37 @@ debian_mirror() {
                     }
                     END { flush() }' "$f" ;;
         esac
-    done | awk '{ release = $2; sub(/[-\/].*/, "", release) }
-        release ~ /^(buster|bullseye|bookworm|trixie|forky|duke|sid|oldoldstable|oldstable|stable|testing|unstable)$/ \
-            && $2 !~ /security/ { print $1; exit }'
+    done
+}
+
+# A Debian release's suites (third-party sources name suites of their
+# own); the security archive's are -security, /updates before Debian 11.
+debian_release='(buster|bullseye|bookworm|trixie|forky|duke|sid|oldoldstable|oldstable|stable|testing|unstable)'
+
+# The first Debian mirror among them: the URI of the first source whose
+# suite is a Debian release's, the security archive aside.
+debian_mirror() {
+    machine_deb_sources | awk -v re="^$debian_release(-updates|-backports|-proposed-updates)?\$" \
+        '$2 ~ re { print $1; exit }'
+}
+
+# The first Debian security archive among them.
+debian_security_mirror() {
+    machine_deb_sources | awk -v re="^$debian_release(-security|/updates)\$" '$2 ~ re { print $1; exit }'
+}
+
+# debian_sources_list RELEASE MIRROR: the sources.list Debian's installer
+# writes, which a newcomer's system has and debootstrap leaves out: the
+# release, its -updates and its -security suites (the security archive
+# from DEBIAN_SECURITY_MIRROR or this machine's sources; left out, with a
+# word on stderr, if it has none).
+debian_sources_list() {
+    local release=$1 mirror=$2 security=${DEBIAN_SECURITY_MIRROR:-$(debian_security_mirror)}
+    echo "deb $mirror $release main"
+    echo "deb $mirror $release-updates main"
+    if [ -n "$security" ]; then
+        echo "deb $security $release-security main"
+    else
+        echo "debian_sources_list: no security archive in this machine's apt sources; set DEBIAN_SECURITY_MIRROR" >&2
+    fi
 }

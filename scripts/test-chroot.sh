@@ -2,7 +2,9 @@
 # Runs `make test` on a minimal Debian (trixie: 13, bookworm: 12) in a
 # chroot, on the committed HEAD: a clean clone of the repository, built and
 # tested as root, the way CI does it. Needs root, debootstrap and a Debian
-# mirror: the first one of this machine's apt sources, or DEBIAN_MIRROR.
+# mirror: the first one of this machine's apt sources, or DEBIAN_MIRROR;
+# the chroot's apt sources are the installer's, the security archive
+# taken from the machine's sources too (or DEBIAN_SECURITY_MIRROR).
 #
 #   scripts/test-chroot.sh RELEASE [COMMAND...]     (default: make test)
 #
@@ -29,7 +31,7 @@ chroot_dir=$dir/root
 jobs=${JOBS:-$(nproc)}
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CHROOT_DIR,DEBIAN_MIRROR,JOBS "$0" "$release" "$@"
+    exec sudo --preserve-env=CHROOT_DIR,DEBIAN_MIRROR,DEBIAN_SECURITY_MIRROR,JOBS "$0" "$release" "$@"
 fi
 [ $# -gt 0 ] || set -- make test
 
@@ -95,6 +97,10 @@ if [ ! -e "$dir/root.done" ]; then
     [ -n "$mirror" ] || { echo "test-chroot: no Debian mirror in /etc/apt/sources.list*; set DEBIAN_MIRROR" >&2; exit 1; }
     mkdir -p "$dir"
     debootstrap --variant=minbase "$release" "$chroot_dir" "$mirror"
+    # A newcomer's Debian has the installer's sources, security updates
+    # among them (its browsers come from there); debootstrap's has the
+    # release alone.
+    debian_sources_list "$release" "$mirror" >"$chroot_dir/etc/apt/sources.list"
     # Packages are installed, never started: the tests start their own servers.
     printf '#!/bin/sh\nexit 101\n' >"$chroot_dir/usr/sbin/policy-rc.d"
     chmod 755 "$chroot_dir/usr/sbin/policy-rc.d"

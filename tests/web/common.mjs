@@ -36,6 +36,25 @@ export const check = (ok, what, detail = '') => {
 };
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Waits until fn, run in the page, gives something true, asking from here.
+// Puppeteer's waitForFunction compiles fn inside the page with new
+// Function(), which a policy without 'unsafe-eval' forbids, and Firefox ESR
+// 140 holds that call to the page's policy (153 does not); evaluate hands
+// fn to the browser's protocol, which the policy does not govern.
+export async function pollPage(p, fn, { timeout = 30000, interval = 100 } = {}, ...args) {
+  let last = 'never true';
+  for (const end = Date.now() + timeout; Date.now() < end; await sleep(interval)) {
+    try {
+      const v = await p.evaluate(fn, ...args);
+      if (v) return v;
+    } catch (e) {
+      // A page being loaded has no document to ask yet.
+      last = e.message.split('\n')[0];
+    }
+  }
+  throw new Error(`waited ${timeout} ms: ${last}`);
+}
+
 // ---- the desktop's trace ---------------------------------------------------
 
 // The traced controls' state, as platform/Trace.h writes it.

@@ -2,6 +2,8 @@
 // buses tests/e2e/test_orca.sh --web starts: keys pressed as a blind pupil
 // presses them (xdotool, through the X server, as Orca hears them), and
 // what Orca said read from its debug log ("SPEECH OUTPUT: '...'"):
+//   - the page opened, its window activated and the document focused,
+//     Orca names it;
 //   - the pictures, read in browse mode, are images, none "clickable";
 //   - the sliders say their names and their values in their units;
 //   - a whole run: Start, Pauza while it runs, the end with the final
@@ -37,28 +39,58 @@ async function press(keys, wait = 900) {
   const mark = heard().length;
   for (const k of keys.split(' ')) execFileSync('xdotool', ['key', '--delay', '80', k], { timeout: 20000 });
   await quiet(wait);
-  const said = heard().slice(mark).filter((h) => h && !/^(tab|return|space|right|left|up|down|F6|escape|end|home)$/i.test(h));
+  const said = heard().slice(mark).filter((h) => h && !/^(tab|return|space|right|left|up|down|escape|end|home|(left |right )?control)$/i.test(h));
   record.push([keys, said]);
   return said;
 }
 
+// Opened as a pupil opens the file, by naming it to the browser: the page
+// has the focus from the start (a blank first tab gives it to the address
+// bar, and a page loaded into it by the protocol leaves it there).
+const url = pathToFileURL(path.resolve(pageFile)).href;
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/firefox-esr', browser: 'firefox', product: 'firefox',
-  protocol: 'webDriverBiDi', headless: false, args: ['--kiosk'],
+  protocol: 'webDriverBiDi', headless: false, args: ['--kiosk', url],
   userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kv-orca-firefox-')),
   // Firefox serves a screen reader when one asks (GNOME_ACCESSIBILITY,
   // set by the caller); never disabled here.
   extraPrefsFirefox: { 'accessibility.force_disabled': -1 } });
 try {
-  const p = (await browser.pages())[0] || await browser.newPage();
-  await p.goto(pathToFileURL(path.resolve(pageFile)).href, { waitUntil: 'load' });
+  const p = (await browser.pages())[0];
   await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 30000 });
+  // The window activated and the document focused as a pupil does it.
+  // Back to the browser's window as from another one: Firefox's window
+  // became active as it started, before Orca knew of it, and activating an
+  // active window does nothing. Then a click on the page's own black
+  // behind the program's window: the focus leaves the slider the program
+  // focused for the document, and Orca its focus mode for browse mode.
+  // Orca 48 names the page with the window ("Kvarlet — Mozilla Firefox
+  // frame"), Orca 43 with the document ("Kvarlet document web"; the window
+  // it calls "Mozilla Firefox frame").
   const win = execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'firefox']).toString().trim().split('\n').pop();
+  execFileSync('xdotool', ['windowminimize', '--sync', win]);
   execFileSync('xdotool', ['windowactivate', '--sync', win]);
   await quiet(1500);
-  check(heard().some((h) => /Kvarlet/.test(h)), 'orca firefox: Orca presents the page', heard().slice(-4).join(' / '));
+  record.push(['(Orca on, the page opened, its window activated)', heard()]);
+  const { spot, seen } = await p.evaluate(() => {
+    const seen = [];
+    for (const [x, y] of [[2, 2], [innerWidth - 3, 2], [2, innerHeight - 3], [innerWidth - 3, innerHeight - 3]]) {
+      const e = document.elementFromPoint(x, y);
+      if (e && e.closest('#kv-page') && !e.firstElementChild && !e.closest('button, input, canvas, [role], [tabindex]')) {
+        return { spot: [Math.round(mozInnerScreenX + x), Math.round(mozInnerScreenY + y)] };
+      }
+      seen.push(e ? e.outerHTML.slice(0, 60) : 'nothing');
+    }
+    return { seen };
+  });
+  if (!spot) throw new Error(`no corner of the page shows its own black: ${seen.join(', ')}`);
+  let mark = heard().length;
+  execFileSync('xdotool', ['mousemove', '--sync', String(spot[0]), String(spot[1]), 'click', '1']);
+  await quiet();
+  record.push(['(a click on the page\'s black)', heard().slice(mark)]);
+  check(heard().some((h) => /Kvarlet/.test(h)), 'orca firefox: Orca presents the page', heard().slice(-6).join(' / '));
 
   // Browse mode from the top of the document: the pictures.
-  await press('F6');
+  await press('control+Home');
   const pictures = [];
   for (let i = 0; i < 12; i++) pictures.push(...await press('Right', 700));
   const images = pictures.filter((h) => /image/.test(h));
@@ -83,7 +115,7 @@ try {
   check(said.some((h) => /^Start/.test(h)), 'orca firefox: Tab to Start', said.join(' / '));
 
   // A run: Start, the focus on Pauza, the end back on Start.
-  const mark = heard().length;
+  mark = heard().length;
   said = await press('Return', 600);
   check(said.some((h) => /Pauza/.test(h)), 'orca firefox: Enter on Start: the focus on Pauza', said.join(' / '));
   await p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start' && !x.disabled), { timeout: 120000 });

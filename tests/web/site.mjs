@@ -12,7 +12,7 @@
 //     service worker has taken it up.
 //
 //   node site.mjs SITE_DIR KV_CANVAS_TRACE
-import { browsers, check, desktopTrace, finish, firstDifference, policy, server, traced } from './common.mjs';
+import { browsers, check, desktopTrace, finish, firstDifference, pollPage, server, traced } from './common.mjs';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -67,10 +67,11 @@ async function open(browser, origin) {
   await p.goto(origin + '/', { waitUntil: 'load' });
   return p;
 }
-const shown = (p) => p.waitForFunction(() => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'), { timeout: 30000 })
+// The page runs under the policy: every wait is asked from here (pollPage).
+const shown = (p) => pollPage(p, () => [...document.querySelectorAll('button')].some((x) => x.textContent === 'Start'))
   .then(() => p.evaluate((n) => Module.kvTrace(n), traced)).catch((e) => `not shown: ${e.message}`);
-const controlled = (p) => p.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller
-  && navigator.serviceWorker.controller.state === 'activated', { timeout: 30000 }).then(() => true).catch(() => false);
+const controlled = (p) => pollPage(p, () => navigator.serviceWorker && navigator.serviceWorker.controller
+  && navigator.serviceWorker.controller.state === 'activated').then(() => true).catch(() => false);
 
 for (const b of browsers) {
   const s = server(v1);
@@ -101,9 +102,9 @@ for (const b of browsers) {
     await s.start(Number(new URL(origin).port));
     await p.reload({ waitUntil: 'load' });
     const old = await shown(p);
-    const updated = await p.waitForFunction(() => navigator.serviceWorker.controller
+    const updated = await pollPage(p, () => navigator.serviceWorker.controller
       && navigator.serviceWorker.controller.scriptURL.endsWith('sw.js')
-      && caches.keys().then((k) => k.length === 1 && k[0].endsWith('-2')), { timeout: 30000, polling: 200 })
+      && caches.keys().then((k) => k.length === 1 && k[0].endsWith('-2')), { interval: 200 })
       .then(() => true).catch(() => false);
     await p.reload({ waitUntil: 'load' });
     const now = await shown(p);

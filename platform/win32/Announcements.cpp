@@ -115,6 +115,14 @@ HWND LiveRegionOf(HWND about)
     return region;
 }
 
+constexpr UINT LiveRegionDelayMs = 50;
+
+void CALLBACK TellLiveRegion(HWND region, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(region, timer);
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
+}
+
 // The window a control's message is about: its own, or the nearest one
 // that paints it.
 HWND WindowAbout(const TControl* control)
@@ -134,10 +142,14 @@ HWND SayInLiveRegion(HWND about, const String& message)
     HWND region = about ? LiveRegionOf(about) : nullptr;
     if (!region)
         return nullptr;
-    // Told even when the text is as before: the same words said twice are
-    // said twice.
     SetWindowTextW(region, Wide(message).c_str());
-    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
+    // Told a moment later, the timer set again by each message: of the
+    // messages of one moment (the end of a run gives its velocity twice)
+    // only the last is said, as a reader reading the region's text when it
+    // comes to the event would otherwise say the last one as often. Told
+    // even when the text is as before: the same words said twice are said
+    // twice.
+    SetTimer(region, LiveRegionId, LiveRegionDelayMs, TellLiveRegion);
     return region;
 }
 

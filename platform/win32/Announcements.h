@@ -17,8 +17,9 @@ AnnouncementRoute Say(HWND about, const String& message);
 
 // The route of a system without UI Automation's notification event alone:
 // `message` becomes the text of a live region in `about`'s top-level
-// window (made there on first use), which is then said. Returns the live
-// region's window, or null when there is none to say it from.
+// window (made there on first use), which is said a moment later, once
+// the message loop runs: the last of the messages of that moment. Returns
+// the live region's window, or null when there is none to say it from.
 HWND SayInLiveRegion(HWND about, const String& message);
 
 } // namespace win32

@@ -104,7 +104,7 @@ protected:
     Listener listener;
 };
 
-TEST_F(Win32Announcements, LiveRegionSaysEveryMessageInItsTopLevelWindow)
+TEST_F(Win32Announcements, LiveRegionSaysTheMessagesInItsTopLevelWindow)
 {
     auto* button = new TButton(&form);
     button->SetParent(&form);
@@ -123,6 +123,13 @@ TEST_F(Win32Announcements, LiveRegionSaysEveryMessageInItsTopLevelWindow)
     said = listener.Take();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].name, W("Loď je zpět na startu"));
+
+    // Of the messages of one moment only the last is said.
+    win32::SayInLiveRegion(WindowOf(&form), "18 km/h");
+    win32::SayInLiveRegion(WindowOf(&form), "Okamžitá rychlost 18 km/h");
+    said = listener.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].name, W("Okamžitá rychlost 18 km/h"));
 
     EXPECT_EQ(GetAncestor(region, GA_ROOT), WindowOf(&form));
     RECT r;

@@ -4,18 +4,20 @@
 #   - the screen black with the 800×600 main window centred;
 #   - a run set by the keyboard alone (End on v0, Tab, Home on a, Tab,
 #     Space on Start) goes tick by tick as the desktop's run of the same
-#     values, to its end;
+#     values, to its end, and its end is announced to a screen reader
+#     (what a reader in another process hears of the program's live
+#     region, LISTENER.exe: announcement_listener.cpp);
 #   - the speaker turns red under the pointer, its click is heard, a second
 #     click a second later starts the commentary (SOUND.wav, what the
 #     program holds) again from its beginning, Alt+F4 during the commentary
 #     ends the program with 0 and silences it;
 #   - the close icon ends it with 0.
 #
-#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav [SHOTS_DIR]
+#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe [SHOTS_DIR]
 set -euo pipefail
 export LC_ALL=C
-[[ $# -ge 4 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav [SHOTS_DIR]" >&2; exit 2; }
-exe=$1 desktop=$2 sound=$4 shots=${5:-}
+[[ $# -ge 5 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe [SHOTS_DIR]" >&2; exit 2; }
+exe=$1 desktop=$2 sound=$4 listener=$5 shots=${6:-}
 export WINEPREFIX=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
@@ -25,7 +27,10 @@ root=$here/../..
 . "$here/program_window.sh"
 bench_tools wine xwininfo xdotool import convert pulseaudio parec sox
 pulse=$work/pulse
-trap 'sh "$root/tests/e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; cleanup_xsession' EXIT
+# Wine's processes do not end on the signal cleanup_xsession sends: what
+# this test started in the prefix (a listener, a program left running on a
+# failure) is ended through the wineserver.
+trap 'wineserver -k >/dev/null 2>&1 || true; sh "$root/tests/e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; cleanup_xsession' EXIT
 start_xsession
 eval "$(sh "$root/tests/e2e/pulse_null_sink.sh" start "$pulse" | grep '^PULSE_SERVER=')"
 export PULSE_SERVER
@@ -101,6 +106,11 @@ corner=$(convert "$work/start.png" -format '%[fx:int(255*p{2,2}.intensity)]' inf
 trimmed=$(convert "$work/start.png" -trim -format '%wx%h%X%Y' info:)
 check "the screen black around the 800x600 main window centred ($trimmed)" test "$corner" = 0 -a "$trimmed" = "800x600+$mx+$my"
 
+# What a screen reader hears announced, from here on.
+# (Not in pids: ended by taskkill below, or with the prefix's processes.)
+sh "$root/scripts/wine.sh" "$listener" >"$work/heard.txt" 2>"$work/listener.log" &
+wait_for grep -q "^listening" "$work/heard.txt"
+
 # A run by the keyboard alone: the focus starts on the v0 slider.
 : >"$work/ticks.txt"
 xdotool key --delay 150 End Tab Home Tab space
@@ -110,6 +120,11 @@ deadline=$((SECONDS + 180))
 while (($(wc -l <"$work/ticks.txt") < want)) && ((SECONDS < deadline)); do sleep 0.5; done
 sleep 1
 check "the run set by the keyboard: $want ticks as the desktop's run of v0 20, a -20" cmp -s "$work/desktop.txt" "$work/ticks.txt"
+# Its end said once, in the words of the other backends: the final velocity.
+final="Okamžitá rychlost $(tail -n 1 "$work/desktop.txt" | sed -n "s/.*lblVakt@[^']*'\([^']*\)'.*/\1/p")"
+heard=$(tail -n +2 "$work/heard.txt" | tr -d '\r')
+check "the end of the run announced: '$final' (heard: '${heard//$'\n'/ | }')" test "$heard" = "$final"
+sh "$root/scripts/wine.sh" taskkill /f /im "$(basename "$listener")" >/dev/null 2>&1 || true
 shot after-run
 
 # The speaker: black, red under the pointer.

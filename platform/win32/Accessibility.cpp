@@ -5,9 +5,9 @@
 // the program's name for them. The sliders' value words and the pictures'
 // roles go through Dynamic Annotation (IAccPropServices), the system's way
 // of adding to a standard control. Windowless controls (labels, pictures)
-// have no window of their own and are not shown to a screen reader, and
-// the announcements of the other backends are not made: both need an
-// accessibility server of the layer's own, which is not written.
+// have no window of their own and are not shown to a screen reader: that
+// needs an accessibility server of the layer's own, which is not written.
+// The announcements are Announcements.cpp's.
 #include "platform/win32/Accessibility.h"
 
 #include "platform/Accessibility.h"
@@ -88,11 +88,6 @@ void InstallAccessibility()
     static DescribingObserver observer(Describe);
     SetAccessibilityObserver(&observer);
 }
-
-// Not made on Windows yet (see above).
-void AnnounceText(TControl* /*control*/) {}
-void Announce(TWinControl* /*window*/, const String& /*message*/) {}
-void AnnounceNewCaption(TWinControl* /*button*/, const String& /*rest*/) {}
 
 void SetDescription(TControl* control, const String& description)
 {

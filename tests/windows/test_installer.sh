@@ -2,8 +2,10 @@
 # The Windows installer under Wine, silently as a school's administrator
 # runs it: msiexec /i … /qn puts the program into Program Files, a Start-menu
 # shortcut whose target is the installed program and whose icon exists, and
-# an uninstall entry with the version and publisher; msiexec /x … /qn then
-# leaves the prefix's files and the program's registry keys as they were.
+# which, opened as the Start menu opens it, shows the program's window (in
+# an X server of the test's own) until it is closed; and an uninstall entry
+# with the version and publisher; msiexec /x … /qn then leaves the prefix's
+# files and the program's registry keys as they were.
 #
 #   test_installer.sh PREFIX MSI PROGRAM.exe SHORTCUT_TARGET.exe VERSION PUBLISHER
 #
@@ -17,14 +19,23 @@ wine_run() { sh "$here/../../scripts/wine.sh" "$@"; }
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
-work=$(mktemp -d)
+# Sets work and ends the X server (cleanup_xsession) with the rest.
+. "$here/../../bench/xsession.sh"
+. "$here/program_window.sh"
+bench_tools wine xwininfo xdotool import convert
 installed=0
 cleanup() {
-    # A failed run must not leave the program installed in the build's prefix.
+    # A program still running, or still installed, must not stay in the
+    # build's prefix after a failed run.
     [[ $installed == 0 ]] || wine_run msiexec /x "$msi" /qn >/dev/null 2>&1 || true
-    rm -rf "$work"
+    sh "$here/../../scripts/wine.sh" --end || true
+    cleanup_xsession
 }
 trap cleanup EXIT
+start_xsession
+# A session started elsewhere without this display would keep its desktop
+# without one: it is ended first.
+sh "$here/../../scripts/wine.sh" --end
 
 wine_run cmd.exe /c exit >/dev/null 2>&1 # the prefix made before the first look
 drive=$WINEPREFIX/drive_c
@@ -67,6 +78,25 @@ else
     [[ -n $icon && -f $(wine_run winepath -u "$icon" 2>/dev/null) ]] || fail "the shortcut's icon '$icon' is not there"
 fi
 
+# Opened as the Start menu opens it (the shell resolves the shortcut), the
+# program shows its window; Alt+F4 closes it, and Wine's processes end.
+if [[ -n $link ]]; then
+    # (start waits on its error box when the shell cannot open the shortcut.)
+    timeout 60 sh "$here/../../scripts/wine.sh" start /unix "$link" >"$work/start.log" 2>&1 ||
+        fail "wine start on the shortcut ended with $?"
+    deadline=$((SECONDS + 60)) shown=0
+    until ((shown || SECONDS >= deadline)); do
+        program_window_shown "$work/from-shortcut.png" && shown=1 || sleep 0.2
+    done
+    if ((!shown)); then
+        fail "the shortcut showed no window of kvarlet.exe: $(cat "$work/start.log")"
+    else
+        sleep 0.5
+        xdotool key alt+F4
+        timeout 30 wineserver -w || fail "kvarlet.exe started from the shortcut did not end on Alt+F4"
+    fi
+fi
+
 uninstall_entries >"$work/entries"
 entry=$(awk '/^HKEY/ { key = $0 } /DisplayName +REG_SZ +Kvarlet$/ { print key }' "$work/entries")
 if [[ -z $entry ]]; then
@@ -91,4 +121,4 @@ if [[ $failures -gt 0 ]]; then
     echo "test_installer.sh: $failures failures" >&2
     exit 1
 fi
-echo "installed, read back and removed $(basename "$msi") ($(stat -c %s "$msi") bytes)"
+echo "installed, read back, started from its shortcut and removed $(basename "$msi") ($(stat -c %s "$msi") bytes)"

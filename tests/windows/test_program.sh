@@ -4,25 +4,33 @@
 #   - the screen black with the 800×600 main window centred;
 #   - a run set by the keyboard alone (End on v0, Tab, Home on a, Tab,
 #     Space on Start) goes tick by tick as the desktop's run of the same
-#     values, to its end;
-#   - the speaker turns red under the pointer, its click is heard, Alt+F4
-#     during the commentary ends the program with 0 and silences it;
+#     values, to its end, and its end is announced to a screen reader
+#     (what a reader in another process hears of the program's live
+#     region, LISTENER.exe: announcement_listener.cpp);
+#   - the speaker turns red under the pointer, its click is heard, a second
+#     click a second later starts the commentary (SOUND.wav, what the
+#     program holds) again from its beginning, Alt+F4 during the commentary
+#     ends the program with 0 and silences it;
 #   - the close icon ends it with 0.
 #
-#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX [SHOTS_DIR]
+#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe [SHOTS_DIR]
 set -euo pipefail
 export LC_ALL=C
-[[ $# -ge 3 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX [SHOTS_DIR]" >&2; exit 2; }
-exe=$1 desktop=$2 shots=${4:-}
+[[ $# -ge 5 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe [SHOTS_DIR]" >&2; exit 2; }
+exe=$1 desktop=$2 sound=$4 listener=$5 shots=${6:-}
 export WINEPREFIX=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
 [[ -x $desktop ]] || { echo "missing the desktop's $desktop" >&2; exit 1; }
 
 . "$root/bench/xsession.sh"
+. "$here/program_window.sh"
 bench_tools wine xwininfo xdotool import convert pulseaudio parec sox
 pulse=$work/pulse
-# The Wine session ends before its display and its sound server do.
+# The Wine session ends before its display and its sound server do: Wine's
+# processes do not end on the signal cleanup_xsession sends, so what this
+# test started in the prefix (a listener, a program left running on a
+# failure) is ended through the wineserver.
 trap 'sh "$root/scripts/wine.sh" --end || true
       sh "$root/tests/e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; cleanup_xsession' EXIT
 start_xsession
@@ -73,10 +81,7 @@ start() {
     pid=$!
     pids+=("$pid")
     local deadline=$((SECONDS + 60))
-    # Wine falls back silently to a null driver when it finds no X display:
-    # the window must be in the X server, the screen's size, and painted.
-    until xwininfo -root -tree | grep -F '("kvarlet.exe" "kvarlet.exe")' | grep -q " $screen+0+0 " &&
-        shot start && [[ $(convert "$work/start.png" -format '%[fx:int(255*p{w/2,h/2}.intensity)]' info:) != 0 ]]; do
+    until program_window_shown "$work/start.png"; do
         ((SECONDS < deadline)) || { echo "FAILED: no window of $screen from kvarlet.exe" >&2; cat "$work/program.log" >&2; exit 1; }
         kill -0 "$pid" 2>/dev/null || { echo "FAILED: kvarlet.exe ended before showing" >&2; cat "$work/program.log" >&2; exit 1; }
         sleep 0.2
@@ -103,6 +108,11 @@ corner=$(convert "$work/start.png" -format '%[fx:int(255*p{2,2}.intensity)]' inf
 trimmed=$(convert "$work/start.png" -trim -format '%wx%h%X%Y' info:)
 check "the screen black around the 800x600 main window centred ($trimmed)" test "$corner" = 0 -a "$trimmed" = "800x600+$mx+$my"
 
+# What a screen reader hears announced, from here on.
+# (Not in pids: ended by taskkill below, or with the prefix's processes.)
+sh "$root/scripts/wine.sh" "$listener" >"$work/heard.txt" 2>"$work/listener.log" &
+wait_for grep -q "^listening" "$work/heard.txt"
+
 # A run by the keyboard alone: the focus starts on the v0 slider.
 : >"$work/ticks.txt"
 xdotool key --delay 150 End Tab Home Tab space
@@ -112,6 +122,11 @@ deadline=$((SECONDS + 180))
 while (($(wc -l <"$work/ticks.txt") < want)) && ((SECONDS < deadline)); do sleep 0.5; done
 sleep 1
 check "the run set by the keyboard: $want ticks as the desktop's run of v0 20, a -20" cmp -s "$work/desktop.txt" "$work/ticks.txt"
+# Its end said once, in the words of the other backends: the final velocity.
+final="Okamžitá rychlost $(tail -n 1 "$work/desktop.txt" | sed -n "s/.*lblVakt@[^']*'\([^']*\)'.*/\1/p")"
+heard=$(tail -n +2 "$work/heard.txt" | tr -d '\r')
+check "the end of the run announced: '$final' (heard: '${heard//$'\n'/ | }')" test "$heard" = "$final"
+sh "$root/scripts/wine.sh" taskkill /f /im "$(basename "$listener")" >/dev/null 2>&1 || true
 shot after-run
 
 # The speaker: black, red under the pointer.
@@ -129,9 +144,19 @@ deadline=$((SECONDS + 10))
 until (($(size) > 8820)) || ((SECONDS >= deadline)); do sleep 0.1; done
 from=$(size)
 xdotool click 1
-sleep 2.5
+sleep 1
 loud=$(peak "$from")
 check "the commentary heard after the click (peak $loud)" test "$loud" -gt 1000
+
+# A second click a second into it: the commentary from its beginning again,
+# found in what was recorded from that click on (3 s of it, wav_match.py).
+again=$(($(size) & ~1))
+xdotool click 1
+sleep 4
+tail -c +$((again + 1)) "$pulse/record.raw" >"$work/again.raw"
+sox -R -t raw -r 44100 -e signed-integer -b 16 -c 1 "$work/again.raw" "$work/again.wav"
+check "a second click starts the commentary again from its beginning" \
+    python3 "$root/tests/e2e/wav_match.py" "$sound" "$work/again.wav" --seconds 2.5
 
 # Alt+F4 during the commentary: the program ends with 0 and the sound stops.
 xdotool key alt+F4

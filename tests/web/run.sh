@@ -14,9 +14,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 pulse=$(mktemp -d "${TMPDIR:-/tmp}/kv-web-pulse.XXXXXX")
 trap 'sh "$here/../e2e/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true; rm -rf "$pulse"' EXIT INT TERM
 eval "export $(sh "$here/../e2e/pulse_null_sink.sh" start "$pulse")"
-# The browsers' own files stay in the test's folder, not in root's home.
-export XDG_RUNTIME_DIR="$pulse/xdg"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The browsers' own files stay in the test's folder, not in the user's home
+# (Firefox made ~/.mozilla and ~/Downloads there, Chromium ~/.config/chromium).
+export XDG_RUNTIME_DIR="$pulse/xdg" HOME="$pulse/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 # So are their profiles (run.mjs makes them in the temporary folder), and
 # they go with it.
 export TMPDIR="$pulse/tmp"

@@ -3,6 +3,7 @@
 // window covers, and a form drawn at a scale of its own.
 #include "platform/qt/ScaledText.h"
 #include "platform/qt/ScaledView.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/ScreenScaling.h"
 #include "platform/qt/X11.h"
 
@@ -17,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -175,6 +177,53 @@ TEST(ScreenScaling, WhatTheWindowLeavesOfTheMirrorsIsFilledInBands)
     }
 }
 
+// The main window (800x600) centred on monitors of every size and density:
+// its top-left on the device pixel that splits the remainder as at 96 dpi
+// (the smaller half left and above), a plain child where whole logical
+// pixels reach that pixel, else drawn through the view shifted there.
+TEST(ScreenPlacement, TheMainWindowIsCentredToTheDevicePixelAtEveryFactor)
+{
+    struct Case {
+        QRectF monitor; // device pixels
+        double ratio, scale;
+        int left, top; // device pixels
+        bool plain;
+    } const cases[] = {
+        {{0, 0, 1280, 1024}, 1, 1, 240, 212, true},
+        {{0, 0, 801, 601}, 1, 1, 0, 0, true},              // an odd remainder: the pixel goes right and below
+        {{1024, 0, 1024, 768}, 1, 1, 1024 + 112, 84, true}, // the right one of two
+        {{0, 0, 1920, 1080}, 1.5, 1, 360, 90, true},        // 144 dpi
+        {{0, 0, 1920, 1080}, 1.75, 1, 260, 15, false},      // 168 dpi: 148.57 logical pixels
+        {{0, 0, 2560, 1600}, 1.75, 1, 580, 275, false},
+        {{0, 0, 1920, 1200}, 1.75, 1, 260, 75, false},
+        {{0, 0, 2560, 1440}, 2, 1, 480, 120, true},         // 192 dpi
+        {{0, 0, 1920, 1200}, 2, 1, 160, 0, true},           // 240 dpi, lowered to fit
+        {{0, 0, 1366, 768}, 1.25, 1, 183, 9, false},        // a user's QT_SCALE_FACTOR
+        {{0, 0, 640, 480}, 1, 0.8, 0, 0, false},            // drawn smaller
+        {{0, 0, 1024, 768}, 1.5, 0.853, 0, 0, false},       // a projector's mode while running at 144 dpi
+        {{0, 0, 1366, 768}, 1, 1.1, 243, 54, false},        // 880x660
+        {{0, 0, 700, 500}, 1, 1, -50, -50, true},           // larger than the monitor
+        {{0, 0, 799, 599}, 1, 1, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        const platform::HostedPlace place = platform::CentreOnMonitor(c.monitor, QSize(800, 600), c.ratio, c.scale);
+        const auto where = [&] {
+            return ::testing::Message() << c.monitor.width() << "x" << c.monitor.height() << "+" << c.monitor.left()
+                                        << " at " << c.ratio << " x " << c.scale;
+        };
+        EXPECT_NEAR(place.at.x() * c.ratio, c.left, 1e-9) << where();
+        EXPECT_NEAR(place.at.y() * c.ratio, c.top, 1e-9) << where();
+        EXPECT_EQ(place.scale, c.scale) << where();
+        if (c.plain)
+            EXPECT_EQ(place.bounds, place.at.toPoint()) << where();
+        else
+            EXPECT_EQ(place.bounds, QPoint(0, 0)) << where();
+        // PlaceInSurround makes a plain child of exactly these places.
+        const bool whole = place.at.x() == std::floor(place.at.x()) && place.at.y() == std::floor(place.at.y());
+        EXPECT_EQ(whole && place.scale == 1, c.plain) << where();
+    }
+}
+
 // A surround with a form of 200x100 holding a button at its bottom right.
 struct SurroundWithForm {
     QWidget surround;
@@ -239,6 +288,33 @@ TEST(ScaledView, AFormDrawnSmallerTakesItsClicksWhereTheyAreShownAndComesBackWho
     EXPECT_EQ(s.form->geometry(), QRect(100, 100, 200, 100));
     s.ClickAt(QPoint(100 + 170, 100 + 80));
     EXPECT_EQ(s.clicks, 3);
+}
+
+// A place between pixels (the main window centred at 1.75): the form starts
+// at the first pixel whose centre it covers, at 1 as drawn larger, and a
+// click lands on what is shown there.
+TEST(ScaledView, AFormPlacedBetweenPixelsStartsWhereItWasPlaced)
+{
+    SurroundWithForm s;
+    const QRgb face = qRgb(247, 247, 239), black = qRgb(0, 0, 0);
+    for (double scale : {1.0, 1.5}) {
+        platform::PlaceInSurround(&s.surround, s.form, QPointF(10.75, 20.75), scale, Qt::black);
+        const QImage shot = s.Shot();
+        const int right = int(std::floor(10.75 + 200 * scale + 0.5)) - 1;
+        const int bottom = int(std::floor(20.75 + 100 * scale + 0.5)) - 1;
+        EXPECT_EQ(shot.pixel(10, 50), black) << scale;
+        EXPECT_EQ(shot.pixel(11, 50), face) << scale;
+        EXPECT_EQ(shot.pixel(50, 20), black) << scale;
+        EXPECT_EQ(shot.pixel(50, 21), face) << scale;
+        EXPECT_EQ(shot.pixel(right, 50), face) << scale;
+        EXPECT_EQ(shot.pixel(right + 1, 50), black) << scale;
+        EXPECT_EQ(shot.pixel(50, bottom), face) << scale;
+        EXPECT_EQ(shot.pixel(50, bottom + 1), black) << scale;
+    }
+    const int before = s.clicks;
+    // The button's top-left pixel as shown at 1.5: (150, 70) of the form.
+    s.ClickAt(QPoint(int(10.75 + 150 * 1.5) + 1, int(20.75 + 70 * 1.5) + 1));
+    EXPECT_EQ(s.clicks, before + 1);
 }
 
 // The bitmap-only face of the captions, at its stored 11 px.

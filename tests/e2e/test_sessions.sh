@@ -58,6 +58,7 @@ mutter            xvfb    1280x1024           96   mutter          xfce4-panel  
 projector         xvfb    800x600             96   xfwm4           xfce4-panel  -
 small             xvfb    640x480             96   openbox         -            start
 netbook           xvfb    1024x600            144  openbox         -            -
+dense             xvfb    1920x1080           168  openbox         -            start
 two-monitors      xorg    2x1024x768          96   openbox         -            -
 laptop-projector  xorg    1920x1080           144  openbox         -            mode:1024x768
 mirrored-openbox  xorg    1024x768+1280x1024  96   openbox         -            -
@@ -293,7 +294,7 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         [ "$drawn" -gt $((MON_W * 10)) ]
     }
     case $1 in
-        small | netbook | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes)
+        small | netbook | dense | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes)
             # No panel: a desktop of a colour, so that the black is the program's.
             xsetroot -solid '#4a7a9a' ;;
         *) wait_for 200 panel_drawn || true

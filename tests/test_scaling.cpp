@@ -13,9 +13,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <cmath>
@@ -424,6 +427,108 @@ TEST(ScaledText, BetweenWholeFactorsCaptionsAreSetInTheOutlineFaceAtTheDevicesPi
         const auto plainCaption = [](QPainter& p, const QRect& r) { p.drawText(r, Qt::AlignCenter, QStringLiteral("Start")); };
         EXPECT_EQ(at(scale, {75, 25}, CaptionFont(), caption), at(scale, {75, 25}, outline, plainCaption))
             << "button caption at " << scale;
+    }
+}
+
+// A slider's picture as the widgets' style (or `style`) draws it on a device
+// at `scale`, its top-left `shift` logical pixels into it. Fusion's pixmap
+// cache is emptied first: Qt 6.4's Fusion draws the marks in another
+// colour when the groove's highlight is not yet cached.
+QImage SliderPicture(const QStyle& style, QSize size, int minimum, int maximum, int interval, qreal scale, qreal shift = 0)
+{
+    QStyleOptionSlider option;
+    option.rect = QRect(QPoint(0, 0), size);
+    option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+    option.palette = style.standardPalette();
+    option.orientation = Qt::Horizontal;
+    option.minimum = minimum;
+    option.maximum = maximum;
+    option.sliderPosition = option.sliderValue = minimum;
+    option.tickInterval = interval;
+    option.tickPosition = QSlider::TicksBelow;
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+    QImage image((QSizeF(size.width() + 2, size.height()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(option.palette.window().color());
+    QPixmapCache::clear();
+    {
+        QPainter painter(&image);
+        painter.translate(shift, 0);
+        style.drawComplexControl(QStyle::CC_Slider, &option, &painter);
+    }
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// The runs of `colour` along one device row: where each starts and how wide.
+std::vector<std::pair<int, int>> RunsAlong(const QImage& image, int y, QRgb colour)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != colour)
+            continue;
+        const int start = x;
+        while (x < image.width() && image.pixel(x, y) == colour)
+            ++x;
+        runs.emplace_back(start, x - start);
+    }
+    return runs;
+}
+
+// Between whole factors the tick marks are evenly spaced at the device's
+// pixels: where the gap (the slider's travel, its width less the handle's
+// length, per tick) comes to whole device pixels every gap is that, else
+// each is one of the two whole numbers beside it; all marks are as wide,
+// the first where Fusion's is. At whole factors they are Fusion's own,
+// pixel for pixel.
+TEST(ScaledStyle, SliderTickMarksAreEvenlySpacedBetweenWholeFactors)
+{
+    const std::unique_ptr<QStyle> style(platform::CreateWidgetStyle());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    const int length = style->pixelMetric(QStyle::PM_SliderLength);
+    const int reach = style->pixelMetric(QStyle::PM_SliderTickmarkOffset);
+    ASSERT_GE(reach, 2);
+    struct Case {
+        const char* what;
+        QSize size;
+        int minimum, maximum, interval;
+    } const cases[] = {
+        {"the v0 and a sliders", {150, 45}, -20, 20, 2},
+        {"the speed slider", {105, 33}, 0, 2, 1},
+        {"a travel of 8 pixels a tick", {95, 45}, 0, 10, 1},
+    };
+    for (const Case& c : cases) {
+        const int ticks = (c.maximum - c.minimum) / c.interval + 1;
+        for (qreal scale : {1.5, 1.25, 1.75}) {
+            for (qreal shift : {0.0, 0.5}) {
+                const auto where = [&] { return ::testing::Message() << c.what << " at " << scale << ", shifted " << shift; };
+                const QImage image = SliderPicture(*style, c.size, c.minimum, c.maximum, c.interval, scale, shift);
+                // A row in the middle of the marks; their colour where the
+                // first one's middle is.
+                const int row = int((c.size.height() - 1 - reach / 2.0) * scale);
+                const double first = (shift + length / 2 + 0.5) * scale;
+                const QRgb colour = image.pixel(int(first), row);
+                ASSERT_NE(colour, image.pixel(0, row)) << where() << ": no mark at the left end";
+                const auto marks = RunsAlong(image, row, colour);
+                ASSERT_EQ(marks.size(), std::size_t(ticks)) << where();
+                const double gap = double(c.size.width() - length) * c.interval / (c.maximum - c.minimum) * scale;
+                for (std::size_t i = 1; i < marks.size(); ++i) {
+                    const int step = marks[i].first - marks[i - 1].first;
+                    if (gap == std::floor(gap))
+                        EXPECT_EQ(step, int(gap)) << where() << ", gap " << i;
+                    else
+                        EXPECT_TRUE(step == int(std::floor(gap)) || step == int(std::ceil(gap)))
+                            << where() << ", gap " << i << " is " << step << " for " << gap;
+                    EXPECT_EQ(marks[i].second, marks[0].second) << where() << ", mark " << i;
+                }
+                EXPECT_LE(std::abs(marks[0].first + marks[0].second / 2.0 - first), 1.0) << where();
+            }
+        }
+        for (qreal scale : {1.0, 2.0})
+            EXPECT_EQ(SliderPicture(*style, c.size, c.minimum, c.maximum, c.interval, scale),
+                      SliderPicture(*fusion, c.size, c.minimum, c.maximum, c.interval, scale))
+                << c.what << " at " << scale;
     }
 }
 

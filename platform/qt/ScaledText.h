@@ -25,7 +25,8 @@ inline constexpr char kOutlineFace[] = "Kvarlet Sans";
 void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& text);
 
 // The widgets' style (Fusion), whose item texts (button captions) are
-// drawn the same way.
+// drawn the same way, and whose sliders' tick marks are set at the device's
+// pixels between whole factors, evenly.
 QStyle* CreateWidgetStyle();
 
 } // namespace platform

@@ -22,6 +22,11 @@
 #   - where the row says so, a click on Start starts a run, and the screen
 #     changed while it goes on (a mode, the primary monitor) keeps all
 #     that on the monitor as it is now, the run going on;
+#   - where the row holds a run paused across the change, it stays paused
+#     (the main window unchanged) and goes on at a click on Pokračovat;
+#     where it plays the commentary across the change (to a private
+#     PulseAudio server's null sink), the recording matches the commentary
+#     from its start, through the change, for 8 s;
 #   - Alt+F4 ends the program with 0 (also where the window manager binds
 #     no such key: i3, sway).
 # The main window is 800x600 at the density's factor (from 144 dpi),
@@ -43,7 +48,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # name: a layout of Xorg's dummy outputs (xorg_layout) where the server is
 # xorg; while: what changes during a run (a mode, the primary output, the
-# desktop's Xft.dpi), or "start" for a run alone.
+# desktop's Xft.dpi), or "start" for a run alone; "paused:" before it holds
+# the run paused across the change, "sound:" plays the commentary across it.
 # name            server  screen              dpi  window manager  panel        while
 table='
 openbox           xvfb    1280x1024           96   openbox         xfce4-panel  -
@@ -65,13 +71,16 @@ mirrored-openbox  xorg    1024x768+1280x1024  96   openbox         -            
 mirrored-xfwm4    xorg    1024x768+1280x1024  96   xfwm4           -            -
 primary-moves     xorg    2x1024x768          96   openbox         -            primary:DUMMY0
 density-changes   xorg    1920x1080           96   openbox         -            dpi:144
+paused-projector  xorg    1920x1080           144  openbox         -            paused:mode:1024x768
+sound-projector   xorg    1920x1080           144  openbox         -            sound:mode:1024x768
 sway              sway    1280x1024           96   sway            -            -
 '
 sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
 
+commentary=$here/../../resources/sound/SND_KOMENT.wav
 dir=$(mktemp -d)
 chmod 755 "$dir"
-xserver="" bus="" wm="" panel="" app=""
+xserver="" bus="" wm="" panel="" app="" pulse=""
 # group_members PGID: the processes of the group.
 group_members() {
     [ -n "$1" ] || return 0
@@ -83,6 +92,7 @@ cleanup() {
     # Xwayland display wlroots locks under sway's own pid.
     holders=" $xserver $(group_members "$wm" | tr '\n' ' ') "
     stop "$app" "$panel" "$bus"
+    [ -z "$pulse" ] || "$here/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true
     # sway (and what it started) runs in a session of its own.
     stop_group "$wm" "$xserver"
     # A server ended by force leaves its lock and socket; so does sway.
@@ -94,7 +104,7 @@ cleanup() {
         n=${lock#/tmp/.X}
         rm -f "$lock" "/tmp/.X11-unix/X${n%-lock}"
     done
-    xserver="" bus="" wm="" panel="" app=""
+    xserver="" bus="" wm="" panel="" app="" pulse=""
 }
 made_user=""
 remove_user() {
@@ -206,7 +216,7 @@ xorg_layout() { # NAME
             # there, not to the first.
             xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0 --primary || return 1
             MON_X=1024 MON_Y=0 MON_W=1024 MON_H=768 ;;
-        laptop-projector | density-changes)
+        laptop-projector | density-changes | paused-projector | sound-projector)
             xrandr --output DUMMY0 --mode 1920x1080 || return 1
             MON_X=0 MON_Y=0 MON_W=1920 MON_H=1080 ;;
         mirrored-*)
@@ -256,7 +266,15 @@ EOF
 x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "the X server starts" start_x "$2" "$3" || { tail -n 5 "$dir/session/xorg/log" 2>/dev/null; return; }
     [ -n "$COVER_W" ] || COVER_X=$MON_X COVER_Y=$MON_Y COVER_W=$MON_W COVER_H=$MON_H
-    session_dpi=$4 change=$7
+    session_dpi=$4 change=$7 hold=-
+    case $change in paused:* | sound:*) hold=${change%%:*} change=${change#*:} ;; esac
+    program_sound=""
+    if [ "$hold" = sound ]; then
+        pulse=$dir/session/pulse
+        "$here/pulse_null_sink.sh" start "$pulse" >"$dir/session/pulse.env" ||
+            { check "a PulseAudio server with a null sink starts" false; return; }
+        program_sound=$(grep '^PULSE_SERVER=' "$dir/session/pulse.env")
+    fi
     expect_main "$session_dpi"
     [ "$4" = 96 ] || echo "Xft.dpi: $4" | xrdb -merge
     dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
@@ -294,14 +312,14 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         [ "$drawn" -gt $((MON_W * 10)) ]
     }
     case $1 in
-        small | netbook | dense | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes)
+        small | netbook | dense | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes | *-projector)
             # No panel: a desktop of a colour, so that the black is the program's.
             xsetroot -solid '#4a7a9a' ;;
         *) wait_for 200 panel_drawn || true
            check "a panel shows before the program starts: ${drawn:-no} pixels not black" panel_drawn || return ;;
     esac
 
-    env -u LC_ALL "$kvarlet" >"$dir/session/program.log" 2>&1 &
+    env -u LC_ALL ${program_sound:+"$program_sound"} "$kvarlet" >"$dir/session/program.log" 2>&1 &
     app=$!
     one_window() { [ "$(program_windows | wc -l)" -eq 1 ]; }
     wait_for 200 one_window || true
@@ -343,6 +361,18 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         xdotool mousemove --sync $((MX + 728 * MW / 800)) $((MY + 508 * MH / 600)) click 1
         check "a click on Start starts a run" moving
     fi
+    case $hold in
+        paused)
+            pause_button
+            sleep 0.5
+            check "a click on Pauza pauses the run" eval '! moving' ;;
+        sound)
+            check "the sink is recorded" "$here/pulse_null_sink.sh" record "$pulse" || return
+            # The speaker, at the main window's top right.
+            xdotool mousemove --sync $((MX + 639 * MW / 800)) $((MY + 24 * MH / 600)) click 1
+            played_at=$(date +%s)
+            sleep 2 ;;
+    esac
     case $change in
         mode:*) xrandr --output DUMMY0 --mode "${change#mode:}"
                 MON_W=${change#mode:} MON_H=${MON_W#*x} MON_W=${MON_W%x*} ;;
@@ -360,13 +390,29 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
             wait_for 50 eval 'shot "$shots/session_${current}_changed.png"; screen_right "$shots/session_${current}_changed.png" >/dev/null' || true
             check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_${current}_changed.png"
             check "it is still active" wait_steady active_is_program
-            check "the run goes on" moving ;;
+            if [ "$hold" = paused ]; then
+                check "the run stays paused" eval '! moving'
+                pause_button
+                check "a click on Pokračovat goes on with the run" moving
+            else
+                check "the run goes on" moving
+            fi ;;
     esac
+    if [ "$hold" = sound ]; then
+        # 8 s of the commentary from the click, the change 2 s into it.
+        while [ "$(date +%s)" -lt $((played_at + 9)) ]; do sleep 0.2; done
+        "$here/pulse_null_sink.sh" stop-record "$pulse" "$dir/session/recorded.wav"
+        check "the commentary plays on through the change" \
+            python3 "$here/wav_match.py" "$commentary" "$dir/session/recorded.wav" --seconds 8
+    fi
 
     xdotool key alt+F4
     check "Alt+F4 ends the program with 0" ended_with_0 "$app"
     app=""
 }
+
+# Pauza, which reads Pokračovat while the run is paused.
+pause_button() { xdotool mousemove --sync $((MX + 728 * MW / 800)) $((MY + 544 * MH / 600)) click 1; }
 
 # Whether the main window's pixels change within two seconds (a run).
 moving() {

@@ -27,6 +27,10 @@
 #     where it plays the commentary across the change (to a private
 #     PulseAudio server's null sink), the recording matches the commentary
 #     from its start, through the change, for 8 s;
+#   - between whole factors (1.5 at 144 dpi, 1.75 at 168, 0.8 on 640x480)
+#     the captions of the bitmap face are, pixel for pixel, the outline face
+#     as Qt draws it at the screen's pixels (kv_caption_face): none is
+#     resampled;
 #   - Alt+F4 ends the program with 0 (also where the window manager binds
 #     no such key: i3, sway).
 # The main window is 800x600 at the density's factor (from 144 dpi),
@@ -78,6 +82,7 @@ sway              sway    1280x1024           96   sway            -            
 sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
 
 commentary=$here/../../resources/sound/SND_KOMENT.wav
+caption_face=${KVARLET_CAPTION_FACE:-$(dirname "$kvarlet")/tests/kv_caption_face}
 dir=$(mktemp -d)
 chmod 755 "$dir"
 xserver="" bus="" wm="" panel="" app="" pulse=""
@@ -163,6 +168,36 @@ screen_right() { # FILE
     [ "$got" = "srgb(247,247,239) srgb(247,247,239)" ] || { echo "  the main window's corners show $got"; return 1; }
     n=$(not_black_outside_main "$1")
     [ "$n" -eq 0 ] || { echo "  $n pixels outside the main window are not black"; return 1; }
+}
+# Two captions of the bitmap face, "Rychlost animace" and the v0 slider's
+# value, as the screen shows them and as the outline face is drawn at the
+# main window's factor (Qt's factor from 1, the view's below it): the same
+# pixels, and some ink among them.
+captions_crisp() { # FILE
+    file=$1
+    set -- $(awk -v w="$MW" 'BEGIN { f = w / 800; if (f >= 1) print f, 1, f; else print 1, f, f }')
+    qt_factor=$1 view_scale=$2 factor=$3
+    for caption in "672 3 84 13 Rychlost animace" "70 512 34 13 0 km/h"; do
+        set -- $caption
+        left=$1 top=$2 width=$3 height=$4
+        shift 4
+        text=$*
+        "$caption_face" "$dir/session/face.png" "$qt_factor" "$view_scale" "$left" "$top" "$text" 2>/dev/null ||
+            { echo "  $caption_face did not draw \"$text\""; return 1; }
+        set -- $(awk -v f="$factor" -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'BEGIN {
+            x0 = int(l * f); y0 = int(t * f); x1 = -int(-(l + w) * f); y1 = -int(-(t + h) * f)
+            print x1 - x0, y1 - y0, x0, y0 }')
+        convert "$file" -crop "${1}x${2}+$((MX + $3))+$((MY + $4))" +repage "$dir/session/shown.png"
+        convert "$dir/session/face.png" -crop "${1}x${2}+${3}+${4}" +repage "$dir/session/drawn.png"
+        ink=$(convert "$dir/session/drawn.png" -fill white +opaque 'rgb(247,247,239)' -alpha off \
+            -format '%[fx:int(mean*w*h+0.5)]' -precision 12 info:)
+        differ=$(compare -metric AE "$dir/session/shown.png" "$dir/session/drawn.png" null: 2>&1 || true)
+        [ "$ink" -gt 20 ] && [ "$differ" = 0 ] || {
+            echo "  \"$text\": $differ pixels differ from the outline face ($ink of ink)"
+            cp "$dir/session/shown.png" "$shots/session_${current}_caption.png"
+            return 1
+        }
+    done
 }
 # The v0 slider's picture, as the screen shows it.
 slider_shot() { convert "$1" -crop "$((150 * MW / 800))x$((45 * MH / 600))+$((MX + 16 * MW / 800))+$((MY + 536 * MH / 600))" +repage rgb:- | md5sum; }
@@ -337,6 +372,9 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "it is active" wait_steady active_is_program
     shot "$shots/session_$current.png"
     check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_$current.png"
+    if [ "$(awk -v w="$MW" 'BEGIN { print w % 800 }')" != 0 ]; then
+        check "its captions are the outline face at the screen's pixels, none resampled" captions_crisp "$shots/session_$current.png"
+    fi
 
     # Clicks on the black: beside the main window, and at the top where a
     # panel would be.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -388,13 +389,35 @@ TEST(ScaledText, BitmapFontCaptionsAreTheLayoutsPixelsScaledUp)
     }
 }
 
+// The rightmost column of `image` with ink, -1 for none.
+int InkRight(const QImage& image)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                return x;
+    return -1;
+}
+
 // At 1.5 (144 dpi) no caption is resampled: it is the outline face drawn
-// at the device's pixels, as drawing that face directly gives.
+// at the device's pixels, as drawing that face directly gives, condensed
+// where it runs wider than the bitmap face, so that it ends where the
+// bitmap face's caption would ("Rychlost animace" would outrun its label).
 TEST(ScaledText, BetweenWholeFactorsCaptionsAreSetInTheOutlineFaceAtTheDevicesPixels)
 {
     QFont outline = CaptionFont();
     outline.setFamily(QString::fromLatin1(platform::kOutlineFace));
     ASSERT_EQ(QFontInfo(outline).family(), QString::fromLatin1(platform::kOutlineFace));
+    // The outline face for a text, condensed to the bitmap face's width.
+    const auto condensedFor = [&](const QString& text) {
+        const qreal planned = QFontMetricsF(CaptionFont()).horizontalAdvance(text);
+        const qreal wide = QFontMetricsF(outline).horizontalAdvance(text);
+        EXPECT_GT(wide, planned) << "a caption that needs condensing: " << text.toStdString();
+        QFont condensed = outline;
+        condensed.setStretch(int(100 * planned / wide));
+        return condensed;
+    };
+    const qreal planned = QFontMetricsF(CaptionFont()).horizontalAdvance(QStringLiteral("Rychlost animace"));
     // Above 1 as a high-density screen's back buffer is; below, as the view
     // that draws a form smaller does (Qt takes no image below 1).
     const auto at = [](qreal scale, QSize size, const QFont& font, const std::function<void(QPainter&, const QRect&)>& draw) {
@@ -419,14 +442,26 @@ TEST(ScaledText, BetweenWholeFactorsCaptionsAreSetInTheOutlineFaceAtTheDevicesPi
             p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("Rychlost animace"));
         };
         const QImage drawn = at(scale, {90, 16}, CaptionFont(), label);
-        EXPECT_EQ(drawn, at(scale, {90, 16}, outline, plainLabel)) << "label at " << scale;
+        EXPECT_EQ(drawn, at(scale, {90, 16}, condensedFor(QStringLiteral("Rychlost animace")), plainLabel))
+            << "label at " << scale;
         EXPECT_TRUE(HasInk(drawn));
+        EXPECT_LT(InkRight(drawn), int(std::ceil(planned * scale))) << "label at " << scale;
         const auto caption = [&](QPainter& p, const QRect& r) {
             style->drawItemText(&p, r, Qt::AlignCenter, QPalette(), true, QStringLiteral("Start"), QPalette::ButtonText);
         };
         const auto plainCaption = [](QPainter& p, const QRect& r) { p.drawText(r, Qt::AlignCenter, QStringLiteral("Start")); };
-        EXPECT_EQ(at(scale, {75, 25}, CaptionFont(), caption), at(scale, {75, 25}, outline, plainCaption))
+        EXPECT_EQ(at(scale, {75, 25}, CaptionFont(), caption),
+                  at(scale, {75, 25}, condensedFor(QStringLiteral("Start")), plainCaption))
             << "button caption at " << scale;
+        // One narrower in the outline face keeps its width.
+        const auto value = [](QPainter& p, const QRect& r) {
+            platform::DrawText(p, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("0 km/h"));
+        };
+        const auto plainValue = [](QPainter& p, const QRect& r) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("0 km/h"));
+        };
+        EXPECT_EQ(at(scale, {40, 16}, CaptionFont(), value), at(scale, {40, 16}, outline, plainValue))
+            << "value at " << scale;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/qt/Graphics.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -26,7 +27,7 @@ bool BitmapOnly(const QFont& font)
     return *it;
 }
 
-template <class Draw> void DrawScaledWhereNeeded(QPainter& painter, const QRect& rect, Draw draw)
+template <class Draw> void DrawScaledWhereNeeded(QPainter& painter, const QRect& rect, const QString& text, Draw draw)
 {
     const qreal scale = DeviceScale(painter);
     if (scale == 0 || scale == 1 || rect.isEmpty() || !BitmapOnly(painter.font())) {
@@ -37,10 +38,17 @@ template <class Draw> void DrawScaledWhereNeeded(QPainter& painter, const QRect&
         // Between whole factors the bitmap's pixels would be resampled
         // (grey edges beside crisp vector text), and the face has no strike
         // that Qt offers for 1.5: the carried outline face is set at the
-        // device's pixels instead, at the same pixel size.
+        // device's pixels instead, at the same pixel size. Where it runs
+        // wider than the bitmap face, it is condensed to that width: the
+        // layout holds it, and a label sized to it cut off the last letter
+        // ("Rychlost animace" is 84 pixels in the one, 86.7 in the other).
         const QFont bitmap = painter.font();
         QFont outline = bitmap;
         outline.setFamily(QString::fromLatin1(kOutlineFace));
+        const qreal planned = QFontMetricsF(bitmap).horizontalAdvance(text);
+        const qreal wide = QFontMetricsF(outline).horizontalAdvance(text);
+        if (planned > 0 && wide > planned)
+            outline.setStretch(std::max(1, int(std::floor(100 * planned / wide))));
         painter.setFont(outline);
         draw(painter, rect);
         painter.setFont(bitmap);
@@ -151,7 +159,7 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole) const override
     {
-        DrawScaledWhereNeeded(*painter, rect, [&](QPainter& p, const QRect& r) {
+        DrawScaledWhereNeeded(*painter, rect, text, [&](QPainter& p, const QRect& r) {
             QProxyStyle::drawItemText(&p, r, flags, palette, enabled, text, textRole);
         });
     }
@@ -161,7 +169,7 @@ public:
 
 void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& text)
 {
-    DrawScaledWhereNeeded(painter, rect, [&](QPainter& p, const QRect& r) { p.drawText(r, flags, text); });
+    DrawScaledWhereNeeded(painter, rect, text, [&](QPainter& p, const QRect& r) { p.drawText(r, flags, text); });
 }
 
 QStyle* CreateWidgetStyle()

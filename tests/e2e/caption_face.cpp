@@ -8,12 +8,15 @@
 // FACTOR: Qt's factor for the program (from 1), SCALE: the view's own on
 // top of it (1 where the main window is a plain child); the picture is the
 // main window's 800x600 at FACTOR x SCALE, the text left- and top-aligned
-// at LEFT, TOP (the main window's logical pixels) at the face's 11 pixels.
+// at LEFT, TOP (the main window's logical pixels) at the face's 11 pixels,
+// condensed where it runs wider than the bitmap face (whose width the
+// layout holds).
 #include "platform/qt/FontSetup.h"
 #include "platform/qt/ScaledText.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -51,12 +54,19 @@ int main(int argc, char** argv)
     {
         QPainter painter(&image);
         painter.scale(scale, scale);
+        const QString text = QString::fromUtf8(argv[6]);
+        QFont bitmap(QStringLiteral("MS Sans Serif"));
+        bitmap.setPixelSize(11);
         QFont font(QString::fromLatin1(platform::kOutlineFace));
         font.setPixelSize(11);
+        const qreal planned = QFontMetricsF(bitmap).horizontalAdvance(text);
+        const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+        if (wide > planned)
+            font.setStretch(int(100 * planned / wide));
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(QRect(std::atoi(argv[4]), std::atoi(argv[5]), 800, 600), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromUtf8(argv[6]));
+                         text);
     }
     image.setDevicePixelRatio(1);
     if (!image.save(QString::fromLocal8Bit(argv[1]))) {

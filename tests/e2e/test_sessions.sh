@@ -172,12 +172,14 @@ screen_right() { # FILE
 # Two captions of the bitmap face, "Rychlost animace" and the v0 slider's
 # value, as the screen shows them and as the outline face is drawn at the
 # main window's factor (Qt's factor from 1, the view's below it): the same
-# pixels, and some ink among them.
+# pixels, and some ink among them. The labels and 6 pixels beyond them on
+# the right, empty in the main window, where a caption cut off by its label
+# would differ.
 captions_crisp() { # FILE
     file=$1
     set -- $(awk -v w="$MW" 'BEGIN { f = w / 800; if (f >= 1) print f, 1, f; else print 1, f, f }')
     qt_factor=$1 view_scale=$2 factor=$3
-    for caption in "672 3 84 13 Rychlost animace" "70 512 34 13 0 km/h"; do
+    for caption in "672 3 90 13 Rychlost animace" "70 512 40 13 0 km/h"; do
         set -- $caption
         left=$1 top=$2 width=$3 height=$4
         shift 4

@@ -532,31 +532,43 @@ TEST(ScaledStyle, SliderTickMarksAreEvenlySpacedBetweenWholeFactors)
         {"the v0 and a sliders", {150, 45}, -20, 20, 2},
         {"the speed slider", {105, 33}, 0, 2, 1},
         {"a travel of 8 pixels a tick", {95, 45}, 0, 10, 1},
+        {"a last step one past the end", {95, 45}, 0, 9, 2},   // and a mark at 9
+        {"a last step further past it", {95, 45}, 0, 10, 3},   // none at 10
     };
     for (const Case& c : cases) {
-        const int ticks = (c.maximum - c.minimum) / c.interval + 1;
+        // The marks along a row in their middle, in their colour where the
+        // first one's middle is.
+        const auto marksOf = [&](const QStyle& drawing, qreal scale, qreal shift) {
+            const QImage image = SliderPicture(drawing, c.size, c.minimum, c.maximum, c.interval, scale, shift);
+            const int row = int((c.size.height() - 1 - reach / 2.0) * scale);
+            const QRgb colour = image.pixel(int((shift + length / 2 + 0.5) * scale), row);
+            return colour == image.pixel(0, row) ? std::vector<std::pair<int, int>>() : RunsAlong(image, row, colour);
+        };
+        // As many as Fusion draws at 1x.
+        const std::size_t ticks = marksOf(*fusion, 1, 0).size();
+        ASSERT_GE(ticks, 3u) << c.what;
         for (qreal scale : {1.5, 1.25, 1.75}) {
             for (qreal shift : {0.0, 0.5}) {
                 const auto where = [&] { return ::testing::Message() << c.what << " at " << scale << ", shifted " << shift; };
-                const QImage image = SliderPicture(*style, c.size, c.minimum, c.maximum, c.interval, scale, shift);
-                // A row in the middle of the marks; their colour where the
-                // first one's middle is.
-                const int row = int((c.size.height() - 1 - reach / 2.0) * scale);
-                const double first = (shift + length / 2 + 0.5) * scale;
-                const QRgb colour = image.pixel(int(first), row);
-                ASSERT_NE(colour, image.pixel(0, row)) << where() << ": no mark at the left end";
-                const auto marks = RunsAlong(image, row, colour);
-                ASSERT_EQ(marks.size(), std::size_t(ticks)) << where();
+                const auto marks = marksOf(*style, scale, shift);
+                ASSERT_EQ(marks.size(), ticks) << where();
+                // Where the travel comes to a whole number of device pixels
+                // a tick, every gap is that; else one of the two beside it.
                 const double gap = double(c.size.width() - length) * c.interval / (c.maximum - c.minimum) * scale;
                 for (std::size_t i = 1; i < marks.size(); ++i) {
                     const int step = marks[i].first - marks[i - 1].first;
-                    if (gap == std::floor(gap))
+                    const bool last = i + 1 == marks.size() && (c.maximum - c.minimum) % c.interval != 0;
+                    if (last)
+                        EXPECT_LT(step, int(std::ceil(gap)) + 1) << where() << ": the maximum's mark comes sooner";
+                    else if (gap == std::floor(gap))
                         EXPECT_EQ(step, int(gap)) << where() << ", gap " << i;
                     else
                         EXPECT_TRUE(step == int(std::floor(gap)) || step == int(std::ceil(gap)))
                             << where() << ", gap " << i << " is " << step << " for " << gap;
                     EXPECT_EQ(marks[i].second, marks[0].second) << where() << ", mark " << i;
                 }
+                // Where Fusion's first mark's middle is.
+                const double first = (shift + length / 2 + 0.5) * scale;
                 EXPECT_LE(std::abs(marks[0].first + marks[0].second / 2.0 - first), 1.0) << where();
             }
         }

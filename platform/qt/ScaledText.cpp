@@ -115,17 +115,17 @@ void DrawTickMarks(const QStyle& style, const QStyleOptionSlider& slider, QPaint
         const qreal y1 = std::round(toDevice.map(QPointF(0, bottom)).y());
         painter.fillRect(fromDevice.mapRect(QRectF(left, y0, width, y1 - y0)), colour);
     };
-    // Values as wide as the ticks' own: the last one stepped past an
-    // int's end is not taken for a smaller one.
-    for (qint64 v = slider.minimum;; v += slider.tickInterval) {
+    // Fusion's marks: every interval from the minimum, and the maximum
+    // where the last step overshoots it by one. Counted in 64 bits, so that
+    // a step past an int's end cannot wrap round.
+    const qint64 last = qint64(slider.maximum) + (slider.tickInterval == 1 ? 0 : 1);
+    for (qint64 v = slider.minimum; v <= last; v += slider.tickInterval) {
         const qint64 value = std::min<qint64>(v, slider.maximum);
         const int shorter = value == slider.minimum || value == slider.maximum ? 1 : 2;
         if (slider.tickPosition & QSlider::TicksAbove)
             mark(value, r.top() + shorter, r.top() + reach + 1);
         if (slider.tickPosition & QSlider::TicksBelow)
             mark(value, r.bottom() - reach, r.bottom() - shorter + 1);
-        if (value == slider.maximum)
-            break;
     }
 }
 

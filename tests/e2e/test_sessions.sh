@@ -27,10 +27,11 @@
 #     where it plays the commentary across the change (to a private
 #     PulseAudio server's null sink), the recording matches the commentary
 #     from its start, through the change, for 8 s;
-#   - between whole factors (1.5 at 144 dpi, 1.75 at 168, 0.8 on 640x480)
-#     the captions of the bitmap face are, pixel for pixel, the outline face
-#     as Qt draws it at the screen's pixels (kv_caption_face): none is
-#     resampled;
+#   - between whole factors (1.5 at 144 dpi, 1.75 at 168, 0.8 on 640x480,
+#     and after a mode or density change, drawn through the view) the
+#     captions of the bitmap face are, pixel for pixel, the outline face as
+#     Qt draws it at the screen's pixels (kv_caption_face): none is
+#     resampled, none cut off;
 #   - Alt+F4 ends the program with 0 (also where the window manager binds
 #     no such key: i3, sway).
 # The main window is 800x600 at the density's factor (from 144 dpi),
@@ -170,23 +171,22 @@ screen_right() { # FILE
     [ "$n" -eq 0 ] || { echo "  $n pixels outside the main window are not black"; return 1; }
 }
 # Two captions of the bitmap face, "Rychlost animace" and the v0 slider's
-# value, as the screen shows them and as the outline face is drawn at the
-# main window's factor (Qt's factor from 1, the view's below it): the same
-# pixels, and some ink among them. The labels and 6 pixels beyond them on
+# value (V0_CAPTION), as the screen shows them and as the outline face is drawn at the
+# main window's factor (Qt's, fixed at start: START_QT, and the view's on
+# top of it): the same pixels, and some ink among them. The labels and 6 pixels beyond them on
 # the right, empty in the main window, where a caption cut off by its label
 # would differ.
-captions_crisp() { # FILE
-    file=$1
-    set -- $(awk -v w="$MW" 'BEGIN { f = w / 800; if (f >= 1) print f, 1, f; else print 1, f, f }')
-    qt_factor=$1 view_scale=$2 factor=$3
-    for caption in "672 3 90 13 Rychlost animace" "70 512 40 13 0 km/h"; do
+captions_crisp() { # FILE V0_CAPTION
+    file=$1 value=$2
+    view_scale=$(awk -v f="$FACTOR" -v q="$START_QT" 'BEGIN { printf "%.6f\n", f / q }')
+    for caption in "672 3 90 13 Rychlost animace" "70 512 40 13 $value"; do
         set -- $caption
         left=$1 top=$2 width=$3 height=$4
         shift 4
         text=$*
-        "$caption_face" "$dir/session/face.png" "$qt_factor" "$view_scale" "$left" "$top" "$text" 2>/dev/null ||
+        "$caption_face" "$dir/session/face.png" "$START_QT" "$view_scale" "$left" "$top" "$text" 2>/dev/null ||
             { echo "  $caption_face did not draw \"$text\""; return 1; }
-        set -- $(awk -v f="$factor" -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'BEGIN {
+        set -- $(awk -v f="$FACTOR" -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'BEGIN {
             x0 = int(l * f); y0 = int(t * f); x1 = -int(-(l + w) * f); y1 = -int(-(t + h) * f)
             print x1 - x0, y1 - y0, x0, y0 }')
         convert "$file" -crop "${1}x${2}+$((MX + $3))+$((MY + $4))" +repage "$dir/session/shown.png"
@@ -201,6 +201,9 @@ captions_crisp() { # FILE
         }
     done
 }
+# A main window of other than whole multiples of 800x600 (the netbook's
+# factor, a thousandth below 1, draws it 800x600).
+between_factors() { [ $((MW % 800)) -ne 0 ]; }
 # The v0 slider's picture, as the screen shows it.
 slider_shot() { convert "$1" -crop "$((150 * MW / 800))x$((45 * MH / 600))+$((MX + 16 * MW / 800))+$((MY + 536 * MH / 600))" +repage rgb:- | md5sum; }
 
@@ -235,8 +238,8 @@ expect_main() { # DPI
         if (fit > 1) fit = 1; else fit = int(fit * 1000) / 1000
         # A pixel that the window covers in part is its pixel.
         w = 800 * f * fit - 1e-6; h = 600 * f * fit - 1e-6
-        printf "%d %d\n", int(w) + (w > int(w)), int(h) + (h > int(h)) }')
-    MW=$1 MH=$2
+        printf "%d %d %.6f\n", int(w) + (w > int(w)), int(h) + (h > int(h)), f * fit }')
+    MW=$1 MH=$2 FACTOR=$3
     MX=$((MON_X + (MON_W - MW) / 2)) MY=$((MON_Y + (MON_H - MH) / 2))
 }
 
@@ -303,7 +306,7 @@ EOF
 x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "the X server starts" start_x "$2" "$3" || { tail -n 5 "$dir/session/xorg/log" 2>/dev/null; return; }
     [ -n "$COVER_W" ] || COVER_X=$MON_X COVER_Y=$MON_Y COVER_W=$MON_W COVER_H=$MON_H
-    session_dpi=$4 change=$7 hold=-
+    session_dpi=$4 change=$7 hold=- START_QT=1
     case $change in paused:* | sound:*) hold=${change%%:*} change=${change#*:} ;; esac
     program_sound=""
     if [ "$hold" = sound ]; then
@@ -313,6 +316,8 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         program_sound=$(grep '^PULSE_SERVER=' "$dir/session/pulse.env")
     fi
     expect_main "$session_dpi"
+    # Qt's factor, from the start on: the density's, lowered to fit, not below 1.
+    START_QT=$(awk -v f="$FACTOR" 'BEGIN { print (f > 1 ? f : 1) }')
     [ "$4" = 96 ] || echo "Xft.dpi: $4" | xrdb -merge
     dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
         4>"$dir/session/bus.address" 5>"$dir/session/bus.pid" >/dev/null 2>&1
@@ -374,9 +379,8 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "it is active" wait_steady active_is_program
     shot "$shots/session_$current.png"
     check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_$current.png"
-    if [ "$(awk -v w="$MW" 'BEGIN { print w % 800 }')" != 0 ]; then
-        check "its captions are the outline face at the screen's pixels, none resampled" captions_crisp "$shots/session_$current.png"
-    fi
+    between_factors && check "its captions are the outline face at the screen's pixels, none resampled" \
+        captions_crisp "$shots/session_$current.png" "0 km/h"
 
     # Clicks on the black: beside the main window, and at the top where a
     # panel would be.
@@ -430,6 +434,8 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
             wait_for 50 eval 'shot "$shots/session_${current}_changed.png"; screen_right "$shots/session_${current}_changed.png" >/dev/null' || true
             check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_${current}_changed.png"
             check "it is still active" wait_steady active_is_program
+            between_factors && check "its captions are the outline face at the screen's pixels, none resampled" \
+                captions_crisp "$shots/session_${current}_changed.png" "20 km/h"
             if [ "$hold" = paused ]; then
                 check "the run stays paused" eval '! moving'
                 pause_button

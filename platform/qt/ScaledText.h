@@ -7,7 +7,8 @@
 // its pixels are scaled with the rest of the window (square blocks); between
 // whole factors (1.5 at 144 dpi) it is set in the carried outline face
 // (kOutlineFace) at the device's pixels, as Qt offers only the face's
-// 13-pixel strike and resampled pixels would come out grey. An outline font,
+// 13-pixel strike and resampled pixels would come out grey; condensed
+// where it would run wider than the bitmap face. An outline font,
 // or an unscaled device, is drawn as it is.
 #pragma once
 
@@ -25,7 +26,8 @@ inline constexpr char kOutlineFace[] = "Kvarlet Sans";
 void DrawText(QPainter& painter, const QRect& rect, int flags, const QString& text);
 
 // The widgets' style (Fusion), whose item texts (button captions) are
-// drawn the same way.
+// drawn the same way, and whose sliders' tick marks are set at the device's
+// pixels between whole factors, evenly.
 QStyle* CreateWidgetStyle();
 
 } // namespace platform

@@ -91,15 +91,19 @@ void PlaceInSurround(QWidget* surround, QWidget* form, QPointF at, double scale,
     if (!view)
         view = new FormView(surround, form);
     view->setBackgroundBrush(background);
-    // The view takes the whole pixels around the form's place; the scene
-    // is shifted by the remainder, so the form lands where it was asked.
+    // The view takes the whole pixels around the form's place; the form is
+    // shifted by the remainder within it, so it lands where it was asked.
+    // The shift is the item's position: a scene rect that starts at a
+    // fraction is scrolled to a whole logical pixel (QGraphicsView keeps
+    // its scroll offsets integral), which put the form up to a device pixel
+    // left of and above its place.
     const QRectF place(at, QSizeF(form->size()) * scale);
     const QRect cell(QPoint(int(std::floor(place.left())), int(std::floor(place.top()))),
                      QPoint(int(std::ceil(place.right())) - 1, int(std::ceil(place.bottom())) - 1));
     view->setTransform(QTransform::fromScale(scale, scale));
     form->move(0, 0);
-    view->setSceneRect(QRectF((cell.left() - place.left()) / scale, (cell.top() - place.top()) / scale,
-                              cell.width() / scale, cell.height() / scale));
+    view->Proxy()->setPos((place.left() - cell.left()) / scale, (place.top() - cell.top()) / scale);
+    view->setSceneRect(QRectF(0, 0, cell.width() / scale, cell.height() / scale));
     view->setGeometry(cell);
     view->raise();
 }

@@ -92,6 +92,11 @@ HostedPlace PlaceHostedForm(QWidget* surround, QSize size)
         monitor = QRectF(m.x - origin.x(), m.y - origin.y(), m.width, m.height);
         scale = HostedFormScale(ratio, m.width, m.height, size.width(), size.height());
     }
+    return CentreOnMonitor(monitor, size, ratio, scale);
+}
+
+HostedPlace CentreOnMonitor(QRectF monitor, QSize size, double ratio, double scale)
+{
     // The remainder is split as at one pixel per pixel: the left and top
     // get the smaller half.
     const double perPixel = ratio * scale;
@@ -99,11 +104,12 @@ HostedPlace PlaceHostedForm(QWidget* surround, QSize size)
                      + HalfOf(int(std::lround(monitor.width())) - int(std::lround(size.width() * perPixel)));
     const int top = int(std::lround(monitor.top()))
                     + HalfOf(int(std::lround(monitor.height())) - int(std::lround(size.height() * perPixel)));
-    if (scale == 1) {
-        // A plain child takes whole logical pixels.
-        const QPoint at(int(std::lround(left / ratio)), int(std::lround(top / ratio)));
-        return {at, QPointF(at), 1};
-    }
+    // A plain child takes whole logical pixels, which between whole factors
+    // (1.75 at 168 dpi) rarely fall on the device pixel of the centre: the
+    // form is then drawn through the view at its own scale, shifted there.
+    const QPoint whole(int(std::lround(left / ratio)), int(std::lround(top / ratio)));
+    if (scale == 1 && std::abs(whole.x() * ratio - left) < 1e-6 && std::abs(whole.y() * ratio - top) < 1e-6)
+        return {whole, QPointF(whole), 1};
     return {QPoint(0, 0), QPointF(left / ratio, top / ratio), scale};
 }
 

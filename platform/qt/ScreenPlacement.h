@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 #include <optional>
@@ -46,5 +47,11 @@ struct HostedPlace {
     double scale = 1;
 };
 HostedPlace PlaceHostedForm(QWidget* surround, QSize size);
+
+// The same on a monitor given in the surround's device pixels, where each
+// logical pixel takes `ratio` of them and the form is drawn at `scale`:
+// the form's top-left lands on the device pixel that splits the remainder
+// as at one pixel per pixel.
+HostedPlace CentreOnMonitor(QRectF monitor, QSize size, double ratio, double scale);
 
 } // namespace platform

@@ -22,6 +22,16 @@
 #   - where the row says so, a click on Start starts a run, and the screen
 #     changed while it goes on (a mode, the primary monitor) keeps all
 #     that on the monitor as it is now, the run going on;
+#   - where the row holds a run paused across the change, it stays paused
+#     (the main window unchanged) and goes on at a click on Pokračovat;
+#     where it plays the commentary across the change (to a private
+#     PulseAudio server's null sink), the recording matches the commentary
+#     from its start, through the change, for 8 s;
+#   - between whole factors (1.5 at 144 dpi, 1.75 at 168, 0.8 on 640x480,
+#     and after a mode or density change, drawn through the view) the
+#     captions of the bitmap face are, pixel for pixel, the outline face as
+#     Qt draws it at the screen's pixels (kv_caption_face): none is
+#     resampled, none cut off;
 #   - Alt+F4 ends the program with 0 (also where the window manager binds
 #     no such key: i3, sway).
 # The main window is 800x600 at the density's factor (from 144 dpi),
@@ -43,7 +53,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # name: a layout of Xorg's dummy outputs (xorg_layout) where the server is
 # xorg; while: what changes during a run (a mode, the primary output, the
-# desktop's Xft.dpi), or "start" for a run alone.
+# desktop's Xft.dpi), or "start" for a run alone; "paused:" before it holds
+# the run paused across the change, "sound:" plays the commentary across it.
 # name            server  screen              dpi  window manager  panel        while
 table='
 openbox           xvfb    1280x1024           96   openbox         xfce4-panel  -
@@ -58,19 +69,24 @@ mutter            xvfb    1280x1024           96   mutter          xfce4-panel  
 projector         xvfb    800x600             96   xfwm4           xfce4-panel  -
 small             xvfb    640x480             96   openbox         -            start
 netbook           xvfb    1024x600            144  openbox         -            -
+dense             xvfb    1920x1080           168  openbox         -            start
 two-monitors      xorg    2x1024x768          96   openbox         -            -
 laptop-projector  xorg    1920x1080           144  openbox         -            mode:1024x768
 mirrored-openbox  xorg    1024x768+1280x1024  96   openbox         -            -
 mirrored-xfwm4    xorg    1024x768+1280x1024  96   xfwm4           -            -
 primary-moves     xorg    2x1024x768          96   openbox         -            primary:DUMMY0
 density-changes   xorg    1920x1080           96   openbox         -            dpi:144
+paused-projector  xorg    1920x1080           144  openbox         -            paused:mode:1024x768
+sound-projector   xorg    1920x1080           144  openbox         -            sound:mode:1024x768
 sway              sway    1280x1024           96   sway            -            -
 '
 sessions=${*:-$(echo "$table" | awk 'NF {print $1}')}
 
+commentary=$here/../../resources/sound/SND_KOMENT.wav
+caption_face=${KVARLET_CAPTION_FACE:-$(dirname "$kvarlet")/tests/kv_caption_face}
 dir=$(mktemp -d)
 chmod 755 "$dir"
-xserver="" bus="" wm="" panel="" app=""
+xserver="" bus="" wm="" panel="" app="" pulse=""
 # group_members PGID: the processes of the group.
 group_members() {
     [ -n "$1" ] || return 0
@@ -82,6 +98,7 @@ cleanup() {
     # Xwayland display wlroots locks under sway's own pid.
     holders=" $xserver $(group_members "$wm" | tr '\n' ' ') "
     stop "$app" "$panel" "$bus"
+    [ -z "$pulse" ] || "$here/pulse_null_sink.sh" stop "$pulse" >/dev/null 2>&1 || true
     # sway (and what it started) runs in a session of its own.
     stop_group "$wm" "$xserver"
     # A server ended by force leaves its lock and socket; so does sway.
@@ -93,7 +110,7 @@ cleanup() {
         n=${lock#/tmp/.X}
         rm -f "$lock" "/tmp/.X11-unix/X${n%-lock}"
     done
-    xserver="" bus="" wm="" panel="" app=""
+    xserver="" bus="" wm="" panel="" app="" pulse=""
 }
 made_user=""
 remove_user() {
@@ -153,6 +170,40 @@ screen_right() { # FILE
     n=$(not_black_outside_main "$1")
     [ "$n" -eq 0 ] || { echo "  $n pixels outside the main window are not black"; return 1; }
 }
+# Two captions of the bitmap face, "Rychlost animace" and the v0 slider's
+# value (V0_CAPTION), as the screen shows them and as the outline face is drawn at the
+# main window's factor (Qt's, fixed at start: START_QT, and the view's on
+# top of it): the same pixels, and some ink among them. The labels and 6 pixels beyond them on
+# the right, empty in the main window, where a caption cut off by its label
+# would differ.
+captions_crisp() { # FILE V0_CAPTION
+    file=$1 value=$2
+    view_scale=$(awk -v f="$FACTOR" -v q="$START_QT" 'BEGIN { printf "%.6f\n", f / q }')
+    for caption in "672 3 90 13 Rychlost animace" "70 512 40 13 $value"; do
+        set -- $caption
+        left=$1 top=$2 width=$3 height=$4
+        shift 4
+        text=$*
+        "$caption_face" "$dir/session/face.png" "$START_QT" "$view_scale" "$left" "$top" "$text" 2>/dev/null ||
+            { echo "  $caption_face did not draw \"$text\""; return 1; }
+        set -- $(awk -v f="$FACTOR" -v l="$left" -v t="$top" -v w="$width" -v h="$height" 'BEGIN {
+            x0 = int(l * f); y0 = int(t * f); x1 = -int(-(l + w) * f); y1 = -int(-(t + h) * f)
+            print x1 - x0, y1 - y0, x0, y0 }')
+        convert "$file" -crop "${1}x${2}+$((MX + $3))+$((MY + $4))" +repage "$dir/session/shown.png"
+        convert "$dir/session/face.png" -crop "${1}x${2}+${3}+${4}" +repage "$dir/session/drawn.png"
+        ink=$(convert "$dir/session/drawn.png" -fill white +opaque 'rgb(247,247,239)' -alpha off \
+            -format '%[fx:int(mean*w*h+0.5)]' -precision 12 info:)
+        differ=$(compare -metric AE "$dir/session/shown.png" "$dir/session/drawn.png" null: 2>&1 || true)
+        [ "$ink" -gt 20 ] && [ "$differ" = 0 ] || {
+            echo "  \"$text\": $differ pixels differ from the outline face ($ink of ink)"
+            cp "$dir/session/shown.png" "$shots/session_${current}_caption.png"
+            return 1
+        }
+    done
+}
+# A main window of other than whole multiples of 800x600 (the netbook's
+# factor, a thousandth below 1, draws it 800x600).
+between_factors() { [ $((MW % 800)) -ne 0 ]; }
 # The v0 slider's picture, as the screen shows it.
 slider_shot() { convert "$1" -crop "$((150 * MW / 800))x$((45 * MH / 600))+$((MX + 16 * MW / 800))+$((MY + 536 * MH / 600))" +repage rgb:- | md5sum; }
 
@@ -187,8 +238,8 @@ expect_main() { # DPI
         if (fit > 1) fit = 1; else fit = int(fit * 1000) / 1000
         # A pixel that the window covers in part is its pixel.
         w = 800 * f * fit - 1e-6; h = 600 * f * fit - 1e-6
-        printf "%d %d\n", int(w) + (w > int(w)), int(h) + (h > int(h)) }')
-    MW=$1 MH=$2
+        printf "%d %d %.6f\n", int(w) + (w > int(w)), int(h) + (h > int(h)), f * fit }')
+    MW=$1 MH=$2 FACTOR=$3
     MX=$((MON_X + (MON_W - MW) / 2)) MY=$((MON_Y + (MON_H - MH) / 2))
 }
 
@@ -205,7 +256,7 @@ xorg_layout() { # NAME
             # there, not to the first.
             xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0 --primary || return 1
             MON_X=1024 MON_Y=0 MON_W=1024 MON_H=768 ;;
-        laptop-projector | density-changes)
+        laptop-projector | density-changes | paused-projector | sound-projector)
             xrandr --output DUMMY0 --mode 1920x1080 || return 1
             MON_X=0 MON_Y=0 MON_W=1920 MON_H=1080 ;;
         mirrored-*)
@@ -255,8 +306,18 @@ EOF
 x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "the X server starts" start_x "$2" "$3" || { tail -n 5 "$dir/session/xorg/log" 2>/dev/null; return; }
     [ -n "$COVER_W" ] || COVER_X=$MON_X COVER_Y=$MON_Y COVER_W=$MON_W COVER_H=$MON_H
-    session_dpi=$4 change=$7
+    session_dpi=$4 change=$7 hold=- START_QT=1
+    case $change in paused:* | sound:*) hold=${change%%:*} change=${change#*:} ;; esac
+    program_sound=""
+    if [ "$hold" = sound ]; then
+        pulse=$dir/session/pulse
+        "$here/pulse_null_sink.sh" start "$pulse" >"$dir/session/pulse.env" ||
+            { check "a PulseAudio server with a null sink starts" false; return; }
+        program_sound=$(grep '^PULSE_SERVER=' "$dir/session/pulse.env")
+    fi
     expect_main "$session_dpi"
+    # Qt's factor, from the start on: the density's, lowered to fit, not below 1.
+    START_QT=$(awk -v f="$FACTOR" 'BEGIN { print (f > 1 ? f : 1) }')
     [ "$4" = 96 ] || echo "Xft.dpi: $4" | xrdb -merge
     dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
         4>"$dir/session/bus.address" 5>"$dir/session/bus.pid" >/dev/null 2>&1
@@ -293,14 +354,14 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         [ "$drawn" -gt $((MON_W * 10)) ]
     }
     case $1 in
-        small | netbook | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes)
+        small | netbook | dense | two-monitors | laptop-projector | mirrored-* | primary-moves | density-changes | *-projector)
             # No panel: a desktop of a colour, so that the black is the program's.
             xsetroot -solid '#4a7a9a' ;;
         *) wait_for 200 panel_drawn || true
            check "a panel shows before the program starts: ${drawn:-no} pixels not black" panel_drawn || return ;;
     esac
 
-    env -u LC_ALL "$kvarlet" >"$dir/session/program.log" 2>&1 &
+    env -u LC_ALL ${program_sound:+"$program_sound"} "$kvarlet" >"$dir/session/program.log" 2>&1 &
     app=$!
     one_window() { [ "$(program_windows | wc -l)" -eq 1 ]; }
     wait_for 200 one_window || true
@@ -318,6 +379,8 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
     check "it is active" wait_steady active_is_program
     shot "$shots/session_$current.png"
     check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_$current.png"
+    between_factors && check "its captions are the outline face at the screen's pixels, none resampled" \
+        captions_crisp "$shots/session_$current.png" "0 km/h"
 
     # Clicks on the black: beside the main window, and at the top where a
     # panel would be.
@@ -342,6 +405,18 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
         xdotool mousemove --sync $((MX + 728 * MW / 800)) $((MY + 508 * MH / 600)) click 1
         check "a click on Start starts a run" moving
     fi
+    case $hold in
+        paused)
+            pause_button
+            sleep 0.5
+            check "a click on Pauza pauses the run" eval '! moving' ;;
+        sound)
+            check "the sink is recorded" "$here/pulse_null_sink.sh" record "$pulse" || return
+            # The speaker, at the main window's top right.
+            xdotool mousemove --sync $((MX + 639 * MW / 800)) $((MY + 24 * MH / 600)) click 1
+            played_at=$(date +%s)
+            sleep 2 ;;
+    esac
     case $change in
         mode:*) xrandr --output DUMMY0 --mode "${change#mode:}"
                 MON_W=${change#mode:} MON_H=${MON_W#*x} MON_W=${MON_W%x*} ;;
@@ -359,13 +434,31 @@ x11_session() { # NAME SERVER SIZE DPI WM PANEL WHILE
             wait_for 50 eval 'shot "$shots/session_${current}_changed.png"; screen_right "$shots/session_${current}_changed.png" >/dev/null' || true
             check "the screen shows the main window ($MW x $MH) centred on black" screen_right "$shots/session_${current}_changed.png"
             check "it is still active" wait_steady active_is_program
-            check "the run goes on" moving ;;
+            between_factors && check "its captions are the outline face at the screen's pixels, none resampled" \
+                captions_crisp "$shots/session_${current}_changed.png" "20 km/h"
+            if [ "$hold" = paused ]; then
+                check "the run stays paused" eval '! moving'
+                pause_button
+                check "a click on Pokračovat goes on with the run" moving
+            else
+                check "the run goes on" moving
+            fi ;;
     esac
+    if [ "$hold" = sound ]; then
+        # 8 s of the commentary from the click, the change 2 s into it.
+        while [ "$(date +%s)" -lt $((played_at + 9)) ]; do sleep 0.2; done
+        "$here/pulse_null_sink.sh" stop-record "$pulse" "$dir/session/recorded.wav"
+        check "the commentary plays on through the change" \
+            python3 "$here/wav_match.py" "$commentary" "$dir/session/recorded.wav" --seconds 8
+    fi
 
     xdotool key alt+F4
     check "Alt+F4 ends the program with 0" ended_with_0 "$app"
     app=""
 }
+
+# Pauza, which reads Pokračovat while the run is paused.
+pause_button() { xdotool mousemove --sync $((MX + 728 * MW / 800)) $((MY + 544 * MH / 600)) click 1; }
 
 # Whether the main window's pixels change within two seconds (a run).
 moving() {

@@ -9,8 +9,30 @@ Module.kvForms = [];
 // The state of the named controls (see platform/Trace.h), for the tests.
 Module.kvTrace = function (names) { return Module.ccall('kv_trace', 'string', ['string'], [names.join(',')]); };
 
+// A press on a pressable picture (the speaker, whose click plays the
+// recording) before the recordings are filled in (kvFillLater) waits for
+// them, and so does every event after it, in their order: a pupil's press
+// is never lost. (Its button's press: 4; a click from the keyboard: 1.)
+Module.kvHeld = null;
 Module.kvEvent = function (id, kind, x, y) {
-  if (!Module.kvEnded) Module._kv_page_event(id, kind, x | 0, y | 0);
+  if (Module.kvEnded) return;
+  if (Module.kvHeld) { Module.kvHeld.push([id, kind, x, y]); return; }
+  const e = Module.kvEls[id];
+  if (!Module.kvFilled && (kind === 1 || kind === 4 || kind === 8) && e && e.tagName === 'CANVAS' && Module.kvMayPress(e)) {
+    Module.kvHeld = [[id, kind, x, y]];
+    // The audio context is made inside the press: a browser lets only a
+    // user's gesture start one, and the sound comes after it.
+    Module.kvAudioContext();
+    Module.kvFillLater();
+    return;
+  }
+  Module._kv_page_event(id, kind, x | 0, y | 0);
+};
+Module.kvRelease = function () {
+  Module.kvFilled = true;
+  const held = Module.kvHeld || [];
+  Module.kvHeld = null;
+  held.forEach(function (ev) { Module.kvEvent(ev[0], ev[1], ev[2], ev[3]); });
 };
 
 Module.kvBind = function (e, id, kind) {
@@ -437,10 +459,10 @@ Module.kvAnnounce = function (message) {
 
 Module.kvAudio = null;
 Module.kvSource = null;
-Module.kvPlay = function (samples, frames, channels, rate) {
-  Module.kvStopSound();
+// The page's audio context, running; null where the browser has none.
+Module.kvAudioContext = function () {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContextClass) return;
+  if (!AudioContextClass) return null;
   // A context closed under the page or interrupted (Safari's, when another
   // app takes the audio session) plays nothing again: the sound gets a new one.
   const old = Module.kvAudio;
@@ -449,7 +471,13 @@ Module.kvPlay = function (samples, frames, channels, rate) {
     Module.kvAudio = null;
   }
   if (!Module.kvAudio) Module.kvAudio = new AudioContextClass();
-  const ctx = Module.kvAudio;
+  if (Module.kvAudio.state === 'suspended') Module.kvAudio.resume();
+  return Module.kvAudio;
+};
+Module.kvPlay = function (samples, frames, channels, rate) {
+  Module.kvStopSound();
+  const ctx = Module.kvAudioContext();
+  if (!ctx) return;
   const buffer = ctx.createBuffer(channels, frames, rate);
   for (let c = 0; c < channels; c++) {
     const out = buffer.getChannelData(c);
@@ -458,7 +486,6 @@ Module.kvPlay = function (samples, frames, channels, rate) {
   const source = ctx.createBufferSource();
   source.buffer = buffer;
   source.connect(ctx.destination);
-  if (ctx.state === 'suspended') ctx.resume();
   source.start();
   Module.kvSource = source;
   // A press on a picture changes nothing a screen reader follows: without
@@ -528,8 +555,8 @@ Module.preRun.unshift(function () {
 
 // The recordings, inflated once the first frame is shown (or at the first
 // pointer on or focus of a pressable picture, the speaker, if sooner): into
-// the place the program took for them at start, and the file system. A
-// press before that plays nothing: the place holds no RIFF header yet.
+// the place the program took for them at start, and the file system; then
+// the events held meanwhile (kvEvent) reach the program.
 Module.kvFillLater = function () {
   if (Module.kvFilling) return;
   Module.kvFilling = true;
@@ -539,22 +566,21 @@ Module.kvFillLater = function () {
       (pieces[block.dataset.kvFill] = pieces[block.dataset.kvFill] || []).push(block.textContent);
       block.remove();
     });
-    Object.keys(pieces).forEach(function (path) {
-      const packed = Module.kvBytes(pieces[path].join(''));
-      if (typeof DecompressionStream === 'undefined') {
-        console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
-        return;
-      }
-      new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
-        .then(function (inflated) {
-          const bytes = new Uint8Array(inflated);
-          if (Module.kvEnded) return;
-          const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
-          if (at) HEAPU8.set(bytes, at);
-          Module.kvPut(path, bytes);
-        })
-        .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); });
-    });
+    // Whatever fails (a damaged block, a browser without the inflater), the
+    // held events go on: the program then finds no recording.
+    Promise.all(Object.keys(pieces).map(function (path) {
+      return Promise.resolve().then(function () {
+        const packed = Module.kvBytes(pieces[path].join(''));
+        if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot inflate it');
+        return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      }).then(function (inflated) {
+        const bytes = new Uint8Array(inflated);
+        if (Module.kvEnded) return;
+        const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
+        if (at) HEAPU8.set(bytes, at);
+        Module.kvPut(path, bytes);
+      }).catch(function (e) { console.warn('kvarlet: ' + path + ' was not filled in: ' + e); });
+    })).then(Module.kvRelease);
   };
   // The blocks after the program's script may still be on their way.
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fill); else fill();

@@ -7,7 +7,8 @@
 //     pause, continue, the end, Znovu;
 //   - the speaker: its hover pictures, the commentary reaching the audio
 //     graph's output, a second click stopping it, a click after the audio
-//     context was closed or interrupted playing on a new one;
+//     context was closed or interrupted playing on a new one, a click
+//     before the recording is filled in played once it is;
 //   - what a screen reader is given: names, values with units, the
 //     announcements, and axe-core's rules;
 //   - densities 1, 1.5 and 2 and four viewports: nothing cut off, canvases
@@ -81,8 +82,9 @@ async function setSlider(p, name, position) {
   return s.evaluate((e) => Number(e.value));
 }
 
-async function open(browser, width = 1920, height = 1080, scale = 1, touch = false) {
+async function open(browser, width = 1920, height = 1080, scale = 1, touch = false, prepare = null) {
   const p = await browser.newPage();
+  if (prepare) await p.evaluateOnNewDocument(prepare);
   p.kvErrors = [];
   p.kvRequests = [];
   p.on('console', (m) => { if (m.type() === 'error') p.kvErrors.push(m.text()); });
@@ -204,6 +206,39 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
   check(await trace(p) === desk.reset, `${label}: Znovu as on the desktop`, firstDifference([await trace(p)], [desk.reset]));
   await sleep(150);
   check(await announced(p) === 'Loď je zpět na startu', `${label}: Znovu is said`, await announced(p));
+}
+
+// A click on the speaker before the recording is filled in: the page's
+// inflation held back (a slow machine's) until the click has come; the
+// click then plays the whole commentary, once.
+async function speakerBeforeFill(browser, b) {
+  const p = await open(browser, 1920, 1080, 1, false, () => {
+    const Inflate = window.DecompressionStream;
+    let open;
+    window.kvInflateGate = new Promise((r) => { open = r; });
+    window.kvOpenInflate = open;
+    window.DecompressionStream = function (format) {
+      const real = new Inflate(format);
+      const held = new TransformStream({ async transform(chunk, c) { await window.kvInflateGate; c.enqueue(chunk); } });
+      return { writable: real.writable, readable: real.readable.pipeThrough(held) };
+    };
+  });
+  try {
+    const box = await (await byName(p, 'Přehrát komentář')).boundingBox();
+    await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await sleep(300);
+    const before = await p.evaluate(() => ({ sources: window.kvTap.sources,
+      place: Array.from(Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4)).join() }));
+    await p.evaluate(() => window.kvOpenInflate());
+    const level = await soundLevel(p);
+    const tap = await p.evaluate(() => ({ sources: window.kvTap.sources, duration: window.kvTap.duration }));
+    check(before.place === '0,0,0,0' && before.sources === 0 && level >= 0.01 && tap.sources === 1 &&
+          Math.abs(tap.duration - commentarySeconds) < 0.01,
+      `${b}: a click before the recording is filled in plays it once it is`, JSON.stringify({ before, level, tap }));
+    check(p.kvErrors.length === 0, `${b}: and no console error`, p.kvErrors.join('; '));
+  } finally {
+    await p.close();
+  }
 }
 
 async function speaker(p, b) {
@@ -592,6 +627,7 @@ for (const b of browsers) {
     await startShown(p, false, 30000);
     check(await trace(p) === desk.start, `${b.name}: a reload starts again`);
     await p.close();
+    await speakerBeforeFill(browser, b.name);
     await views(browser, b.name);
     if (b.name === 'chromium') await touchLesson(browser);
   } catch (e) {

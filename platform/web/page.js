@@ -523,6 +523,9 @@ document.getElementById('kv-again').addEventListener('click', function () { loca
 // recording comes later in the page (embed_resources.py): its place, as
 // many zero bytes, is what the program finds at start (kvFillLater).
 Module.kvBytes = function (base64) {
+  // The browser's own decoder where it has one (2025's engines): a tenth
+  // of the time of the loop below.
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);

@@ -531,6 +531,26 @@ Module.kvBytes = function (base64) {
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
   return bytes;
 };
+// A recording's samples from their prediction's misses (embed_resources.py,
+// predicted): `spec` is "OFFSET,COUNT,CHANNELS" of the 16-bit samples, low
+// bytes first, then high bytes. A spec that does not fit the bytes throws.
+Module.kvPredicted = {};
+Module.kvUnpredict = function (bytes, spec) {
+  const [at, count, channels] = spec.split(',').map(Number);
+  if (![at, count, channels].every(Number.isSafeInteger) || at < 0 || count < 0 || channels < 1 || at + 2 * count > bytes.length)
+    throw new Error('a damaged recording');
+  const out = bytes.slice();
+  const samples = new Int16Array(count);
+  for (let i = 0; i < count; i++) {
+    const a = i >= channels ? samples[i - channels] : 0;
+    const b = i >= 2 * channels ? samples[i - 2 * channels] : 0;
+    // The Int16Array wraps the sum as the encoder's 16 bits did.
+    samples[i] = (bytes[at + i] | bytes[at + count + i] << 8) + 2 * a - b;
+    out[at + 2 * i] = samples[i] & 0xFF;
+    out[at + 2 * i + 1] = samples[i] >> 8 & 0xFF;
+  }
+  return out;
+};
 Module.kvPut = function (path, bytes) {
   FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
   FS.writeFile(path, bytes);
@@ -540,6 +560,7 @@ Module.preRun.unshift(function () {
   document.querySelectorAll('script[data-kv-path]').forEach(function (block) {
     const path = block.dataset.kvPath;
     block.remove();
+    if (block.dataset.kvPcm16) Module.kvPredicted[path] = block.dataset.kvPcm16;
     Module.kvPut(path, 'kvLater' in block.dataset ? new Uint8Array(Number(block.dataset.kvSize) || 0) : Module.kvBytes(block.textContent));
   });
   addRunDependency('kv-fonts');
@@ -577,7 +598,8 @@ Module.kvFillLater = function () {
         if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot inflate it');
         return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }).then(function (inflated) {
-        const bytes = new Uint8Array(inflated);
+        const spec = Module.kvPredicted[path];
+        const bytes = spec ? Module.kvUnpredict(new Uint8Array(inflated), spec) : new Uint8Array(inflated);
         if (Module.kvEnded) return;
         const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
         if (at) HEAPU8.set(bytes, at);

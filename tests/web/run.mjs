@@ -37,8 +37,13 @@ const desktopTrace = (v0, a, speed) => traceOf(traceTool, v0, a, speed);
 fs.mkdirSync(outDir, { recursive: true });
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // The commentary's length, read from the recording's RIFF header.
+const wav = fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url));
+const fnv1a = (bytes) => {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+  return `${bytes.length}:${h}`;
+};
 const commentarySeconds = (() => {
-  const wav = fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url));
   let rate = 0, frameBytes = 0, data = 0;
   for (let at = 12; at + 8 <= wav.length; ) {
     const id = wav.toString('latin1', at, at + 4), size = wav.readUInt32LE(at + 4);
@@ -595,8 +600,11 @@ for (const b of browsers) {
     check(paged === '4|4 km/h' && await v0.evaluate((e) => e.value) === '0', `${b.name}: Page Up and Page Down step by the slider's page`, paged);
     const atFirst = await p.evaluate(() => window.kvRecordingAtFirstFrame.join());
     await p.waitForFunction(() => Module.FS.readFile('/res/WAVE/SND_KOMENT')[0] === 0x52, { timeout: 10000 }).catch(() => {});
-    check(atFirst === '0,0,0,0' && await p.evaluate(() => String.fromCharCode(...Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4))) === 'RIFF',
-      `${b.name}: the recording is inflated after the first frame`, atFirst);
+    // Byte for byte the recording's file: the page carries its samples as
+    // their prediction's misses.
+    const filled = await p.evaluate(`(${fnv1a})(Module.FS.readFile('/res/WAVE/SND_KOMENT'))`);
+    check(atFirst === '0,0,0,0' && filled === fnv1a(wav),
+      `${b.name}: the recording is inflated after the first frame, byte for byte the file`, `${atFirst}; ${filled} against ${fnv1a(wav)}`);
     await screenReader(p, b.name);
     await keyboardRun(p, b.name, 20, -10, 2);
     await keyboardRun(p, b.name, -15, 7, 1, 40);

@@ -2,7 +2,7 @@
 // (wasmBinaryFile, a data: URI), and is compiled and started as the script
 // runs, before the browser parses the rest of the page (the recording).
 // The runtime's own way fetches the data: URI and compiles it
-// asynchronously, and the parser takes the 1.5 MB of recording in between.
+// asynchronously, and the parser took the recording in between.
 // Where a browser refuses to compile it at once, it is compiled as the
 // runtime would.
 Module.instantiateWasm = function (imports, receive) {

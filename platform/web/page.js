@@ -12,18 +12,19 @@ Module.kvTrace = function (names) { return Module.ccall('kv_trace', 'string', ['
 // A press on a pressable picture (the speaker, whose click plays the
 // recording) before the recordings are filled in (kvFillLater) waits for
 // them, and so does every event after it, in their order: a pupil's press
-// is never lost. (Its button's press: 4; a click from the keyboard: 1.)
+// is never lost. (A press of the pointer is kind 4, a click 8, Enter 1.)
 Module.kvHeld = null;
 Module.kvEvent = function (id, kind, x, y) {
   if (Module.kvEnded) return;
-  if (Module.kvHeld) { Module.kvHeld.push([id, kind, x, y]); return; }
   const e = Module.kvEls[id];
-  if (!Module.kvFilled && (kind === 1 || kind === 4 || kind === 8) && e && e.tagName === 'CANVAS' && Module.kvMayPress(e)) {
-    Module.kvHeld = [[id, kind, x, y]];
-    // The audio context is made inside the press: a browser lets only a
-    // user's gesture start one, and the sound comes after it.
-    Module.kvAudioContext();
-    Module.kvFillLater();
+  const press = (kind === 1 || kind === 4 || kind === 8) && e && e.tagName === 'CANVAS' && Module.kvMayPress(e);
+  if (Module.kvHeld || (press && !Module.kvFilled)) {
+    if (!Module.kvHeld) { Module.kvHeld = []; Module.kvFillLater(); }
+    Module.kvHeld.push([id, kind, x, y]);
+    // The audio context is made (or resumed) inside the press and the
+    // click, the user's gestures a browser starts one in: the sound comes
+    // after them.
+    if (press) Module.kvAudioContext();
     return;
   }
   Module._kv_page_event(id, kind, x | 0, y | 0);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the page's shell with the program's resources in it, each as a
-base64 block the page decodes into its file system before the program
+base64 block the page decodes (kvResources) before the program
 starts (page.js). Outside the wasm, a resource costs the browser's HTML
 parser and one decoding, not the script compiler: the 1.5 MB recording
 inside the module delayed the first frame by a third.

@@ -517,8 +517,8 @@ Module.kvEnd = function () {
 };
 document.getElementById('kv-again').addEventListener('click', function () { location.reload(); });
 
-// The program's resources, carried in the page as base64 blocks, into the
-// file system at /res; then the embedded faces under the names the forms
+// The program's resources, carried in the page as base64 blocks, under
+// their paths /res/TYPE/NAME (kvResources); then the embedded faces under the names the forms
 // use. First in the list: the runtime runs its pre-run steps in reverse
 // order, and the files must be in place before anything reads them. A
 // recording comes later in the page (embed_resources.py): its place, as
@@ -552,10 +552,10 @@ Module.kvUnpredict = function (bytes, spec) {
   }
   return out;
 };
-Module.kvPut = function (path, bytes) {
-  FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-  FS.writeFile(path, bytes);
-};
+// The resources by their paths, as the program reads them (ResourceStore.cpp):
+// no file system is started for them.
+Module.kvResources = {};
+Module.kvPut = function (path, bytes) { Module.kvResources[path] = bytes; };
 Module.preRun = Module.preRun || [];
 Module.preRun.unshift(function () {
   document.querySelectorAll('script[data-kv-path]').forEach(function (block) {
@@ -570,7 +570,8 @@ Module.preRun.unshift(function () {
     ['Kvarlet Sans', 'KvarletSans-Bold.ttf', 'bold'],
   ];
   Promise.all(faces.map(function (f) {
-    const bytes = FS.readFile('/res/fonts/' + f[1]);
+    const bytes = Module.kvResources['/res/fonts/' + f[1]];
+    if (!bytes) return Promise.reject(new Error(f[1] + ' is not in the page'));
     const face = new FontFace(f[0], bytes, { weight: f[2] });
     document.fonts.add(face);
     return face.load();
@@ -580,7 +581,7 @@ Module.preRun.unshift(function () {
 
 // The recordings, inflated once the first frame is shown (or at the first
 // pointer on or focus of a pressable picture, the speaker, if sooner): into
-// the place the program took for them at start, and the file system; then
+// the place the program took for them at start, and kvResources; then
 // the events held meanwhile (kvEvent) reach the program.
 Module.kvFillLater = function () {
   if (Module.kvFilling) return;

@@ -101,7 +101,7 @@ async function open(browser, width = 1920, height = 1080, scale = 1, touch = fal
   await p.evaluateOnNewDocument(() => {
     const mark = performance.mark.bind(performance);
     performance.mark = function (name, ...rest) {
-      if (name === 'kvarlet-first-frame') window.kvRecordingAtFirstFrame = Array.from(Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4));
+      if (name === 'kvarlet-first-frame') window.kvRecordingAtFirstFrame = Array.from(Module.kvResources['/res/WAVE/SND_KOMENT'].subarray(0, 4));
       return mark(name, ...rest);
     };
   });
@@ -233,7 +233,7 @@ async function speakerBeforeFill(browser, b) {
     await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     await sleep(300);
     const before = await p.evaluate(() => ({ sources: window.kvTap.sources,
-      place: Array.from(Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4)).join() }));
+      place: Array.from(Module.kvResources['/res/WAVE/SND_KOMENT'].subarray(0, 4)).join() }));
     await p.evaluate(() => window.kvOpenInflate());
     const level = await soundLevel(p);
     const tap = await p.evaluate(() => ({ sources: window.kvTap.sources, duration: window.kvTap.duration }));
@@ -599,10 +599,10 @@ for (const b of browsers) {
     await p.keyboard.press('PageDown');
     check(paged === '4|4 km/h' && await v0.evaluate((e) => e.value) === '0', `${b.name}: Page Up and Page Down step by the slider's page`, paged);
     const atFirst = await p.evaluate(() => window.kvRecordingAtFirstFrame.join());
-    await p.waitForFunction(() => Module.FS.readFile('/res/WAVE/SND_KOMENT')[0] === 0x52, { timeout: 10000 }).catch(() => {});
+    await p.waitForFunction(() => Module.kvResources['/res/WAVE/SND_KOMENT'][0] === 0x52, { timeout: 10000 }).catch(() => {});
     // Byte for byte the recording's file: the page carries its samples as
     // their prediction's misses.
-    const filled = await p.evaluate(`(${fnv1a})(Module.FS.readFile('/res/WAVE/SND_KOMENT'))`);
+    const filled = await p.evaluate(`(${fnv1a})(Module.kvResources['/res/WAVE/SND_KOMENT'])`);
     check(atFirst === '0,0,0,0' && filled === fnv1a(wav),
       `${b.name}: the recording is inflated after the first frame, byte for byte the file`, `${atFirst}; ${filled} against ${fnv1a(wav)}`);
     await screenReader(p, b.name);

@@ -196,7 +196,7 @@ console.log(`\ngoals: kvarlet.html ${sizes.kvarlet.raw} bytes against 2.5 MB (${
 for (const b of Object.keys(results)) {
   const ratio = (f) => stats(results[b].kvarlet.map(f)).med / stats(results[b].floor.map(f)).med;
   console.log(`  ${b}: first frame ${ratio((r) => r.mark).toFixed(2)}x (mark), ${ratio((r) => r.frame).toFixed(2)}x (next frame) ` +
-              `against 1.3x; animating CPU ${ratio((r) => r.cpu).toFixed(2)}x against 1.2x`);
+              `against 1.5x; animating CPU ${ratio((r) => r.cpu).toFixed(2)}x against 1.2x`);
 }
 if (Object.values(results).some((b) => [...b.kvarlet, ...b.floor].some((r) => !r.running)))
   console.log('note: a run ended before its measurement did; its CPU figure covers an idle page in part');

@@ -9,8 +9,31 @@ Module.kvForms = [];
 // The state of the named controls (see platform/Trace.h), for the tests.
 Module.kvTrace = function (names) { return Module.ccall('kv_trace', 'string', ['string'], [names.join(',')]); };
 
+// A press on a pressable picture (the speaker, whose click plays the
+// recording) before the recordings are filled in (kvFillLater) waits for
+// them, and so does every event after it, in their order: a pupil's press
+// is never lost. (A press of the pointer is kind 4, a click 8, Enter 1.)
+Module.kvHeld = null;
 Module.kvEvent = function (id, kind, x, y) {
-  if (!Module.kvEnded) Module._kv_page_event(id, kind, x | 0, y | 0);
+  if (Module.kvEnded) return;
+  const e = Module.kvEls[id];
+  const press = (kind === 1 || kind === 4 || kind === 8) && e && e.tagName === 'CANVAS' && Module.kvMayPress(e);
+  if (Module.kvHeld || (press && !Module.kvFilled)) {
+    if (!Module.kvHeld) { Module.kvHeld = []; Module.kvFillLater(); }
+    Module.kvHeld.push([id, kind, x, y]);
+    // The audio context is made (or resumed) inside the press and the
+    // click, the user's gestures a browser starts one in: the sound comes
+    // after them.
+    if (press) Module.kvAudioContext();
+    return;
+  }
+  Module._kv_page_event(id, kind, x | 0, y | 0);
+};
+Module.kvRelease = function () {
+  Module.kvFilled = true;
+  const held = Module.kvHeld || [];
+  Module.kvHeld = null;
+  held.forEach(function (ev) { Module.kvEvent(ev[0], ev[1], ev[2], ev[3]); });
 };
 
 Module.kvBind = function (e, id, kind) {
@@ -437,10 +460,10 @@ Module.kvAnnounce = function (message) {
 
 Module.kvAudio = null;
 Module.kvSource = null;
-Module.kvPlay = function (samples, frames, channels, rate) {
-  Module.kvStopSound();
+// The page's audio context, running; null where the browser has none.
+Module.kvAudioContext = function () {
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContextClass) return;
+  if (!AudioContextClass) return null;
   // A context closed under the page or interrupted (Safari's, when another
   // app takes the audio session) plays nothing again: the sound gets a new one.
   const old = Module.kvAudio;
@@ -449,7 +472,13 @@ Module.kvPlay = function (samples, frames, channels, rate) {
     Module.kvAudio = null;
   }
   if (!Module.kvAudio) Module.kvAudio = new AudioContextClass();
-  const ctx = Module.kvAudio;
+  if (Module.kvAudio.state === 'suspended') Module.kvAudio.resume();
+  return Module.kvAudio;
+};
+Module.kvPlay = function (samples, frames, channels, rate) {
+  Module.kvStopSound();
+  const ctx = Module.kvAudioContext();
+  if (!ctx) return;
   const buffer = ctx.createBuffer(channels, frames, rate);
   for (let c = 0; c < channels; c++) {
     const out = buffer.getChannelData(c);
@@ -458,7 +487,6 @@ Module.kvPlay = function (samples, frames, channels, rate) {
   const source = ctx.createBufferSource();
   source.buffer = buffer;
   source.connect(ctx.destination);
-  if (ctx.state === 'suspended') ctx.resume();
   source.start();
   Module.kvSource = source;
   // A press on a picture changes nothing a screen reader follows: without
@@ -489,27 +517,51 @@ Module.kvEnd = function () {
 };
 document.getElementById('kv-again').addEventListener('click', function () { location.reload(); });
 
-// The program's resources, carried in the page as base64 blocks, into the
-// file system at /res; then the embedded faces under the names the forms
+// The program's resources, carried in the page as base64 blocks, under
+// their paths /res/TYPE/NAME (kvResources); then the embedded faces under the names the forms
 // use. First in the list: the runtime runs its pre-run steps in reverse
 // order, and the files must be in place before anything reads them. A
 // recording comes later in the page (embed_resources.py): its place, as
 // many zero bytes, is what the program finds at start (kvFillLater).
 Module.kvBytes = function (base64) {
+  // The browser's own decoder where it has one (2025's engines): a tenth
+  // of the time of the loop below.
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
   return bytes;
 };
-Module.kvPut = function (path, bytes) {
-  FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-  FS.writeFile(path, bytes);
+// A recording's samples from their prediction's misses (embed_resources.py,
+// predicted): `spec` is "OFFSET,COUNT,CHANNELS" of the 16-bit samples, low
+// bytes first, then high bytes. A spec that does not fit the bytes throws.
+Module.kvPredicted = {};
+Module.kvUnpredict = function (bytes, spec) {
+  const [at, count, channels] = spec.split(',').map(Number);
+  if (![at, count, channels].every(Number.isSafeInteger) || at < 0 || count < 0 || channels < 1 || at + 2 * count > bytes.length)
+    throw new Error('a damaged recording');
+  const out = bytes.slice();
+  const samples = new Int16Array(count);
+  for (let i = 0; i < count; i++) {
+    const a = i >= channels ? samples[i - channels] : 0;
+    const b = i >= 2 * channels ? samples[i - 2 * channels] : 0;
+    // The Int16Array wraps the sum as the encoder's 16 bits did.
+    samples[i] = (bytes[at + i] | bytes[at + count + i] << 8) + 2 * a - b;
+    out[at + 2 * i] = samples[i] & 0xFF;
+    out[at + 2 * i + 1] = samples[i] >> 8 & 0xFF;
+  }
+  return out;
 };
+// The resources by their paths, as the program reads them (ResourceStore.cpp):
+// no file system is started for them.
+Module.kvResources = {};
+Module.kvPut = function (path, bytes) { Module.kvResources[path] = bytes; };
 Module.preRun = Module.preRun || [];
 Module.preRun.unshift(function () {
   document.querySelectorAll('script[data-kv-path]').forEach(function (block) {
     const path = block.dataset.kvPath;
     block.remove();
+    if (block.dataset.kvPcm16) Module.kvPredicted[path] = block.dataset.kvPcm16;
     Module.kvPut(path, 'kvLater' in block.dataset ? new Uint8Array(Number(block.dataset.kvSize) || 0) : Module.kvBytes(block.textContent));
   });
   addRunDependency('kv-fonts');
@@ -518,7 +570,8 @@ Module.preRun.unshift(function () {
     ['Kvarlet Sans', 'KvarletSans-Bold.ttf', 'bold'],
   ];
   Promise.all(faces.map(function (f) {
-    const bytes = FS.readFile('/res/fonts/' + f[1]);
+    const bytes = Module.kvResources['/res/fonts/' + f[1]];
+    if (!bytes) return Promise.reject(new Error(f[1] + ' is not in the page'));
     const face = new FontFace(f[0], bytes, { weight: f[2] });
     document.fonts.add(face);
     return face.load();
@@ -528,8 +581,8 @@ Module.preRun.unshift(function () {
 
 // The recordings, inflated once the first frame is shown (or at the first
 // pointer on or focus of a pressable picture, the speaker, if sooner): into
-// the place the program took for them at start, and the file system. A
-// press before that plays nothing: the place holds no RIFF header yet.
+// the place the program took for them at start, and kvResources; then
+// the events held meanwhile (kvEvent) reach the program.
 Module.kvFillLater = function () {
   if (Module.kvFilling) return;
   Module.kvFilling = true;
@@ -539,22 +592,22 @@ Module.kvFillLater = function () {
       (pieces[block.dataset.kvFill] = pieces[block.dataset.kvFill] || []).push(block.textContent);
       block.remove();
     });
-    Object.keys(pieces).forEach(function (path) {
-      const packed = Module.kvBytes(pieces[path].join(''));
-      if (typeof DecompressionStream === 'undefined') {
-        console.warn('kvarlet: this browser cannot inflate ' + path + '; the program runs without it');
-        return;
-      }
-      new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer()
-        .then(function (inflated) {
-          const bytes = new Uint8Array(inflated);
-          if (Module.kvEnded) return;
-          const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
-          if (at) HEAPU8.set(bytes, at);
-          Module.kvPut(path, bytes);
-        })
-        .catch(function (e) { console.warn('kvarlet: ' + path + ' did not inflate: ' + e); });
-    });
+    // Whatever fails (a damaged block, a browser without the inflater), the
+    // held events go on: the program then finds no recording.
+    Promise.all(Object.keys(pieces).map(function (path) {
+      return Promise.resolve().then(function () {
+        const packed = Module.kvBytes(pieces[path].join(''));
+        if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot inflate it');
+        return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+      }).then(function (inflated) {
+        const spec = Module.kvPredicted[path];
+        const bytes = spec ? Module.kvUnpredict(new Uint8Array(inflated), spec) : new Uint8Array(inflated);
+        if (Module.kvEnded) return;
+        const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
+        if (at) HEAPU8.set(bytes, at);
+        Module.kvPut(path, bytes);
+      }).catch(function (e) { console.warn('kvarlet: ' + path + ' was not filled in: ' + e); });
+    })).then(Module.kvRelease);
   };
   // The blocks after the program's script may still be on their way.
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fill); else fill();

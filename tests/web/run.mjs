@@ -7,7 +7,8 @@
 //     pause, continue, the end, Znovu;
 //   - the speaker: its hover pictures, the commentary reaching the audio
 //     graph's output, a second click stopping it, a click after the audio
-//     context was closed or interrupted playing on a new one;
+//     context was closed or interrupted playing on a new one, a click
+//     before the recording is filled in played once it is;
 //   - what a screen reader is given: names, values with units, the
 //     announcements, and axe-core's rules;
 //   - densities 1, 1.5 and 2 and four viewports: nothing cut off, canvases
@@ -36,8 +37,13 @@ const desktopTrace = (v0, a, speed) => traceOf(traceTool, v0, a, speed);
 fs.mkdirSync(outDir, { recursive: true });
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // The commentary's length, read from the recording's RIFF header.
+const wav = fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url));
+const fnv1a = (bytes) => {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+  return `${bytes.length}:${h}`;
+};
 const commentarySeconds = (() => {
-  const wav = fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url));
   let rate = 0, frameBytes = 0, data = 0;
   for (let at = 12; at + 8 <= wav.length; ) {
     const id = wav.toString('latin1', at, at + 4), size = wav.readUInt32LE(at + 4);
@@ -81,8 +87,9 @@ async function setSlider(p, name, position) {
   return s.evaluate((e) => Number(e.value));
 }
 
-async function open(browser, width = 1920, height = 1080, scale = 1, touch = false) {
+async function open(browser, width = 1920, height = 1080, scale = 1, touch = false, prepare = null) {
   const p = await browser.newPage();
+  if (prepare) await p.evaluateOnNewDocument(prepare);
   p.kvErrors = [];
   p.kvRequests = [];
   p.on('console', (m) => { if (m.type() === 'error') p.kvErrors.push(m.text()); });
@@ -94,7 +101,7 @@ async function open(browser, width = 1920, height = 1080, scale = 1, touch = fal
   await p.evaluateOnNewDocument(() => {
     const mark = performance.mark.bind(performance);
     performance.mark = function (name, ...rest) {
-      if (name === 'kvarlet-first-frame') window.kvRecordingAtFirstFrame = Array.from(Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4));
+      if (name === 'kvarlet-first-frame') window.kvRecordingAtFirstFrame = Array.from(Module.kvResources['/res/WAVE/SND_KOMENT'].subarray(0, 4));
       return mark(name, ...rest);
     };
   });
@@ -204,6 +211,39 @@ async function keyboardRun(p, b, v0, a, speed, pauseAt) {
   check(await trace(p) === desk.reset, `${label}: Znovu as on the desktop`, firstDifference([await trace(p)], [desk.reset]));
   await sleep(150);
   check(await announced(p) === 'Loď je zpět na startu', `${label}: Znovu is said`, await announced(p));
+}
+
+// A click on the speaker before the recording is filled in: the page's
+// inflation held back (a slow machine's) until the click has come; the
+// click then plays the whole commentary, once.
+async function speakerBeforeFill(browser, b) {
+  const p = await open(browser, 1920, 1080, 1, false, () => {
+    const Inflate = window.DecompressionStream;
+    let open;
+    window.kvInflateGate = new Promise((r) => { open = r; });
+    window.kvOpenInflate = open;
+    window.DecompressionStream = function (format) {
+      const real = new Inflate(format);
+      const held = new TransformStream({ async transform(chunk, c) { await window.kvInflateGate; c.enqueue(chunk); } });
+      return { writable: real.writable, readable: real.readable.pipeThrough(held) };
+    };
+  });
+  try {
+    const box = await (await byName(p, 'Přehrát komentář')).boundingBox();
+    await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await sleep(300);
+    const before = await p.evaluate(() => ({ sources: window.kvTap.sources,
+      place: Array.from(Module.kvResources['/res/WAVE/SND_KOMENT'].subarray(0, 4)).join() }));
+    await p.evaluate(() => window.kvOpenInflate());
+    const level = await soundLevel(p);
+    const tap = await p.evaluate(() => ({ sources: window.kvTap.sources, duration: window.kvTap.duration }));
+    check(before.place === '0,0,0,0' && before.sources === 0 && level >= 0.01 && tap.sources === 1 &&
+          Math.abs(tap.duration - commentarySeconds) < 0.01,
+      `${b}: a click before the recording is filled in plays it once it is`, JSON.stringify({ before, level, tap }));
+    check(p.kvErrors.length === 0, `${b}: and no console error`, p.kvErrors.join('; '));
+  } finally {
+    await p.close();
+  }
 }
 
 async function speaker(p, b) {
@@ -559,9 +599,12 @@ for (const b of browsers) {
     await p.keyboard.press('PageDown');
     check(paged === '4|4 km/h' && await v0.evaluate((e) => e.value) === '0', `${b.name}: Page Up and Page Down step by the slider's page`, paged);
     const atFirst = await p.evaluate(() => window.kvRecordingAtFirstFrame.join());
-    await p.waitForFunction(() => Module.FS.readFile('/res/WAVE/SND_KOMENT')[0] === 0x52, { timeout: 10000 }).catch(() => {});
-    check(atFirst === '0,0,0,0' && await p.evaluate(() => String.fromCharCode(...Module.FS.readFile('/res/WAVE/SND_KOMENT').subarray(0, 4))) === 'RIFF',
-      `${b.name}: the recording is inflated after the first frame`, atFirst);
+    await p.waitForFunction(() => Module.kvResources['/res/WAVE/SND_KOMENT'][0] === 0x52, { timeout: 10000 }).catch(() => {});
+    // Byte for byte the recording's file: the page carries its samples as
+    // their prediction's misses.
+    const filled = await p.evaluate(`(${fnv1a})(Module.kvResources['/res/WAVE/SND_KOMENT'])`);
+    check(atFirst === '0,0,0,0' && filled === fnv1a(wav),
+      `${b.name}: the recording is inflated after the first frame, byte for byte the file`, `${atFirst}; ${filled} against ${fnv1a(wav)}`);
     await screenReader(p, b.name);
     await keyboardRun(p, b.name, 20, -10, 2);
     await keyboardRun(p, b.name, -15, 7, 1, 40);
@@ -592,6 +635,7 @@ for (const b of browsers) {
     await startShown(p, false, 30000);
     check(await trace(p) === desk.start, `${b.name}: a reload starts again`);
     await p.close();
+    await speakerBeforeFill(browser, b.name);
     await views(browser, b.name);
     if (b.name === 'chromium') await touchLesson(browser);
   } catch (e) {

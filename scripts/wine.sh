@@ -11,7 +11,8 @@
 #
 # Wine is kept from what a test does not want: menu entries and file
 # associations in the user's home (winemenubuilder), the offer to download
-# its .NET and HTML engines (mscoree, mshtml), and its debug channels.
+# its .NET and HTML engines (mscoree, mshtml), and its debug channels
+# (KVARLET_WINEDEBUG: those a test reads).
 #
 # --end stops every Wine process of the prefix and its server, and removes
 # the server's socket folder, which Wine leaves in /tmp; it fails if that
@@ -19,7 +20,7 @@
 # tests' last step, and the tests that run alone.
 set -eu
 : "${WINEPREFIX:?set WINEPREFIX to the build folder's prefix}"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+export WINEPREFIX WINEDEBUG="${KVARLET_WINEDEBUG:--all}" WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
 # Debian's wineserver names its socket folder /tmp/wine-XXXXXX, or
 # TMPDIR/wine-XXXXXX when TMPDIR is set; but Debian 13's Wine
 # (10.0~repack-6, its temporary-directory patch) then frees the string

@@ -6,7 +6,8 @@
 #     Space on Start) goes tick by tick as the desktop's run of the same
 #     values, to its end, and its end is announced to a screen reader
 #     (what a reader in another process hears of the program's live
-#     region, LISTENER.exe: announcement_listener.cpp);
+#     region, LISTENER.exe: announcement_listener.cpp; or, where Wine's UI
+#     Automation takes the notification event, the words given to it);
 #   - the speaker turns red under the pointer, its click is heard, a second
 #     click a second later starts the commentary (SOUND.wav, what the
 #     program holds) again from its beginning, Alt+F4 during the commentary
@@ -76,8 +77,10 @@ size() { stat -c %s "$pulse/record.raw" 2>/dev/null || echo 0; }
 
 # start: the program under Wine, shown and painted; sets pid.
 start() {
+    # Wine 10's UiaRaiseNotificationEvent is a stub that tells no client;
+    # its fixme line is where the words given to it can be read.
     KVARLET_TRACE_FILE=$work/ticks.txt KVARLET_TRACE_NAMES=imgPaint,imgV,imgS,imgLod,lblVakt,lblV,lblA,btnPauza \
-        sh "$root/scripts/wine.sh" "$exe" >"$work/program.log" 2>&1 &
+        KVARLET_WINEDEBUG=-all,fixme+uiautomation sh "$root/scripts/wine.sh" "$exe" >"$work/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
     local deadline=$((SECONDS + 60))
@@ -112,6 +115,19 @@ check "the screen black around the 800x600 main window centred ($trimmed)" test 
 # (Not in pids: ended by taskkill below, or with the prefix's processes.)
 sh "$root/scripts/wine.sh" "$listener" >"$work/heard.txt" 2>"$work/listener.log" &
 wait_for grep -q "^listening" "$work/heard.txt"
+told_from=$(wc -l <"$work/program.log")
+# The texts of the notification events the program raised since, from
+# Wine's fixme lines: debugstr_w's L"…", with \XXXX for a character
+# outside ASCII.
+notified() {
+    tail -n +$((told_from + 1)) "$work/program.log" | python3 -c '
+import re, sys
+for line in sys.stdin:
+    m = re.search(r"UiaRaiseNotificationEvent \(\w+, \d+, \d+, L\"((?:[^\"\\]|\\.)*)\"", line)
+    if m:
+        print(re.sub(r"\\([0-9a-f]{4}|.)", lambda e: chr(int(e.group(1), 16)) if len(e.group(1)) == 4
+                     else {"n": "\n", "t": "\t", "r": "\r"}.get(e.group(1), e.group(1)), m.group(1)))'
+}
 
 # A run by the keyboard alone: the focus starts on the v0 slider.
 : >"$work/ticks.txt"
@@ -124,7 +140,7 @@ sleep 1
 check "the run set by the keyboard: $want ticks as the desktop's run of v0 20, a -20" cmp -s "$work/desktop.txt" "$work/ticks.txt"
 # Its end said once, in the words of the other backends: the final velocity.
 final="Okamžitá rychlost $(tail -n 1 "$work/desktop.txt" | sed -n "s/.*lblVakt@[^']*'\([^']*\)'.*/\1/p")"
-heard=$(tail -n +2 "$work/heard.txt" | tr -d '\r')
+heard=$({ tail -n +2 "$work/heard.txt" | tr -d '\r'; notified; })
 check "the end of the run announced: '$final' (heard: '${heard//$'\n'/ | }')" test "$heard" = "$final"
 sh "$root/scripts/wine.sh" taskkill /f /im "$(basename "$listener")" >/dev/null 2>&1 || true
 shot after-run

@@ -39,6 +39,13 @@ run: build
 # the failed tests are named at the end with the last lines of their output
 # (each suite's whole log is kept in $(TEST_LOGS)/).
 TEST_LOGS ?= build-logs
+# Where the session has no runtime folder (CI, a chroot, su), Qt makes
+# /tmp/runtime-USER for the test programs it starts and leaves it there:
+# the tests get the build's own, as a desktop session gives its own.
+ifeq ($(XDG_RUNTIME_DIR),)
+test test-main test-core test-asan test-cross test-web: export XDG_RUNTIME_DIR = $(abspath $(BUILD))/runtime
+endif
+RUNTIME_DIR = @mkdir -p -m 700 "$$XDG_RUNTIME_DIR"
 JUNIT = ctest-junit.xml
 CTEST = ctest --output-on-failure -j $(JOBS) --output-junit $(JUNIT)
 test: deps-test
@@ -60,6 +67,7 @@ test: deps-test
 # end-to-end tests run one at a time anyway; they run last and verbosely, so
 # that each session or step they start shows as it starts.
 test-main: deps-test
+	$(RUNTIME_DIR)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && { $(CTEST) -LE e2e; rest=$$?; \
@@ -72,6 +80,7 @@ test-core:
 	cd $(CORE_BUILD) && $(CTEST)
 
 test-asan: deps-test
+	$(RUNTIME_DIR)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON -DKVARLET_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) --target kv_core kv_core_portable_u128 kv_gui kv_sound kv_raster kv_web_canvas kv_layer_qt kv_layer_web -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -83,6 +92,7 @@ test-asan: deps-test
 # with the Windows build's own tests (part of make test; about 3 minutes on
 # two cores once the packages are in).
 test-cross:
+	$(RUNTIME_DIR)
 	bash scripts/install-deps.sh cross windows
 	JOBS=$(JOBS) HOST_BUILD=$(BUILD) bash scripts/test-cross.sh
 
@@ -138,6 +148,7 @@ web:
 # strip, graphs and labels are compared with, tick by tick; the sound goes
 # to a private PulseAudio null sink.
 test-web: deps-test web
+	$(RUNTIME_DIR)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKVARLET_TESTS=ON
 	cmake --build $(BUILD) --target kv_canvas_trace -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund

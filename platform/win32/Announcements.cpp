@@ -28,6 +28,9 @@
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 // uiautomationcore.h's values, which MinGW's header does not have yet.
@@ -123,6 +126,27 @@ void CALLBACK TellLiveRegion(HWND region, UINT, UINT_PTR timer, DWORD)
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
 }
 
+// The notification waiting for the end of its moment (Say).
+struct Pending {
+    HWND about = nullptr;
+    std::wstring text;
+};
+Pending g_pending;
+UINT_PTR g_pendingTimer = 0;
+
+HWND SayInLiveRegionW(HWND about, const std::wstring& text);
+
+void CALLBACK RaisePending(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    g_pendingTimer = 0;
+    const Pending pending = std::exchange(g_pending, {});
+    // A window gone since says nothing; one whose provider fails now
+    // says it in the live region after all.
+    if (pending.about && IsWindow(pending.about) && !Notify(pending.about, pending.text))
+        SayInLiveRegionW(pending.about, pending.text);
+}
+
 // The window a control's message is about: its own, or the nearest one
 // that paints it.
 HWND WindowAbout(const TControl* control)
@@ -137,12 +161,18 @@ HWND WindowAbout(const TControl* control)
 
 namespace win32 {
 
-HWND SayInLiveRegion(HWND about, const String& message)
+HWND SayInLiveRegion(HWND about, const String& message) { return SayInLiveRegionW(about, Wide(message)); }
+
+} // namespace win32
+
+namespace {
+
+HWND SayInLiveRegionW(HWND about, const std::wstring& text)
 {
     HWND region = about ? LiveRegionOf(about) : nullptr;
     if (!region)
         return nullptr;
-    SetWindowTextW(region, Wide(message).c_str());
+    SetWindowTextW(region, text.c_str());
     // Told a moment later, the timer set again by each message: of the
     // messages of one moment (the end of a run gives its velocity twice)
     // only the last is said, as a reader reading the region's text when it
@@ -153,12 +183,29 @@ HWND SayInLiveRegion(HWND about, const String& message)
     return region;
 }
 
+} // namespace
+
+namespace win32 {
+
 AnnouncementRoute Say(HWND about, const String& message)
 {
     if (!about || message.empty())
         return AnnouncementRoute::None;
-    if (Notify(about, Wide(message)))
-        return AnnouncementRoute::Notification;
+    if (Uia().raise && Uia().host) {
+        // Of the messages of one moment only the last is raised, as the live
+        // region says only its last: "most recent" is a reader's hint, and
+        // Wine 10 showed both of a run's end raised ("-48 km/h", then
+        // "Okamžitá rychlost -48 km/h").
+        g_pending = {about, Wide(message)};
+        if (g_pendingTimer)
+            KillTimer(nullptr, g_pendingTimer);
+        g_pendingTimer = SetTimer(nullptr, 0, LiveRegionDelayMs, RaisePending);
+        if (g_pendingTimer)
+            return AnnouncementRoute::Notification;
+        g_pending = {};
+        if (Notify(about, Wide(message)))
+            return AnnouncementRoute::Notification;
+    }
     return SayInLiveRegion(about, message) ? AnnouncementRoute::LiveRegion : AnnouncementRoute::None;
 }
 

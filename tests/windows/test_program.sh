@@ -12,13 +12,16 @@
 #     click a second later starts the commentary (SOUND.wav, what the
 #     program holds) again from its beginning, Alt+F4 during the commentary
 #     ends the program with 0 and silences it;
-#   - the close icon ends it with 0.
+#   - the close icon ends it with 0;
+#   - all the while one task-bar button: one window of the program that a
+#     task bar lists, as the window manager manages it and as Windows'
+#     task bar would choose it (BUTTONS.exe: taskbar_buttons.cpp).
 #
-#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe [SHOTS_DIR]
+#   test_program.sh KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe BUTTONS.exe [SHOTS_DIR]
 set -euo pipefail
 export LC_ALL=C
-[[ $# -ge 5 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe [SHOTS_DIR]" >&2; exit 2; }
-exe=$1 desktop=$2 sound=$4 listener=$5 shots=${6:-}
+[[ $# -ge 6 ]] || { echo "usage: $0 KVARLET.exe DESKTOP_TRACE WINEPREFIX SOUND.wav LISTENER.exe BUTTONS.exe [SHOTS_DIR]" >&2; exit 2; }
+exe=$1 desktop=$2 sound=$4 listener=$5 buttons=$6 shots=${7:-}
 export WINEPREFIX=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
@@ -75,6 +78,30 @@ PY
 }
 size() { stat -c %s "$pulse/record.raw" 2>/dev/null || echo 0; }
 
+# The program's X windows that a task bar lists (EWMH): the clients the
+# window manager manages, but not those that ask to be left out of it, nor
+# transient ones, nor docks, menus, tool windows and the like. One line each.
+listed_clients() {
+    local id props
+    for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ,); do
+        props=$(xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR _NET_WM_PID)
+        grep -q '^WM_CLASS.*"kvarlet.exe"' <<<"$props" || continue
+        ! grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" || continue
+        ! grep -Eq '_NET_WM_WINDOW_TYPE_(DESKTOP|DOCK|TOOLBAR|MENU|UTILITY|SPLASH)' <<<"$props" || continue
+        ! grep -q '^WM_TRANSIENT_FOR(WINDOW)' <<<"$props" || continue
+        echo "$id pid $(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")"
+    done
+}
+# One task-bar button, seen from both sides: by the window manager, and by
+# Windows' rules inside Wine.
+one_button() { # one_button WHEN
+    local x w
+    x=$(listed_clients)
+    w=$(sh "$root/scripts/wine.sh" "$buttons" "$(basename "$exe")" | tr -d '\r' || true)
+    check "one task-bar button $1 (listed by the window manager: ${x//$'\n'/ | }; by Windows' rules: ${w//$'\n'/ | })" \
+        test "$(grep -c . <<<"$x")" = 1 -a "$(grep -c . <<<"$w")" = 1
+}
+
 # start: the program under Wine, shown and painted; sets pid.
 start() {
     # Wine 10's UiaRaiseNotificationEvent is a stub that tells no client;
@@ -110,6 +137,7 @@ shot start
 corner=$(convert "$work/start.png" -format '%[fx:int(255*p{2,2}.intensity)]' info:)
 trimmed=$(convert "$work/start.png" -trim -format '%wx%h%X%Y' info:)
 check "the screen black around the 800x600 main window centred ($trimmed)" test "$corner" = 0 -a "$trimmed" = "800x600+$mx+$my"
+one_button "at the start"
 
 # What a screen reader hears announced, from here on.
 # (Not in pids: ended by taskkill below, or with the prefix's processes.)
@@ -173,6 +201,8 @@ tail -c +$((again + 1)) "$pulse/record.raw" >"$work/again.raw"
 sox -R -t raw -r 44100 -e signed-integer -b 16 -c 1 "$work/again.raw" "$work/again.wav"
 check "a second click starts the commentary again from its beginning" \
     python3 "$root/tests/e2e/wav_match.py" "$sound" "$work/again.wav" --seconds 2.5
+
+one_button "after a run, an announcement and the commentary started"
 
 # Alt+F4 during the commentary: the program ends with 0 and the sound stops.
 xdotool key alt+F4

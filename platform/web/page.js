@@ -635,7 +635,12 @@ Module.kvFillLater = function () {
   // The blocks after the program's script may still be on their way.
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fill); else fill();
 };
-Module.kvFirstFrame = function () { setTimeout(Module.kvFillLater, 0); };
+// After the first frame is painted: the parser's end (DOMContentLoaded)
+// comes before that paint, and the recording's decoding there delayed it.
+Module.kvFirstFrame = function () {
+  const painted = function () { requestAnimationFrame(function () { setTimeout(Module.kvFillLater, 0); }); };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', painted); else painted();
+};
 ['pointerover', 'focusin'].forEach(function (kind) {
   window.addEventListener(kind, function (ev) {
     if (ev.target && ev.target.getAttribute && ev.target.getAttribute('role') === 'button' && ev.target.tagName === 'CANVAS') Module.kvFillLater();

@@ -396,7 +396,19 @@ Module.kvRescale = function (fit) {
   // Vector pictures are played again at the new resolution.
   if (Module._kv_rescaled) Module._kv_rescaled();
 };
+// A canvas backed at the picture's own pixels is its own picture
+// (kvSrc === el): the picture is put on it directly, without a second
+// canvas and a copy, which took a tenth of the program's start. It gets a
+// picture of its own once it is backed at another scale.
+Module.kvOwnPicture = function (el) {
+  if (el.kvSrc !== el) return;
+  const src = document.createElement('canvas');
+  src.width = el.width; src.height = el.height;
+  src.getContext('2d').drawImage(el, 0, 0);
+  el.kvSrc = src;
+};
 Module.kvCanvasShow = function (el, x, y, w, h) {
+  Module.kvOwnPicture(el);
   const src = el.kvSrc, k = Module.kvDeviceScale();
   const bw = Math.max(1, Math.round(el.kvLogical[0] * k)), bh = Math.max(1, Math.round(el.kvLogical[1] * k));
   let whole = false;
@@ -434,16 +446,27 @@ Module.kvCanvasPut = function (el, rgba, w, h, x, y, cw, ch, lw, lh) {
   }
   let src = el.kvSrc;
   el.kvLogical = [lw, lh];
+  const k = Module.kvDeviceScale();
+  const direct = Math.max(1, Math.round(lw * k)) === w && Math.max(1, Math.round(lh * k)) === h;
   if (!src || src.width !== w || src.height !== h) {
-    src = el.kvSrc = document.createElement('canvas');
-    src.width = w; src.height = h;
+    if (direct) {
+      src = el.kvSrc = el;
+      el.width = w; el.height = h;
+    } else {
+      src = el.kvSrc = document.createElement('canvas');
+      src.width = w; src.height = h;
+    }
     Module.kvCanvases.add(el);
     if (x !== 0 || y !== 0 || cw !== w || ch !== h) return 0;
+  } else if (src === el && !direct) {
+    Module.kvOwnPicture(el);
+    src = el.kvSrc;
   }
   if (cw > 0 && ch > 0) {
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, cw * ch * 4).slice();
+    // (putImageData reads the bytes at once: a view of the module's memory will do.)
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, cw * ch * 4);
     src.getContext('2d').putImageData(new ImageData(bytes, cw, ch), x, y);
-    Module.kvCanvasShow(el, x, y, cw, ch);
+    if (src !== el) Module.kvCanvasShow(el, x, y, cw, ch);
   }
   return 1;
 };
@@ -612,7 +635,12 @@ Module.kvFillLater = function () {
   // The blocks after the program's script may still be on their way.
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fill); else fill();
 };
-Module.kvFirstFrame = function () { setTimeout(Module.kvFillLater, 0); };
+// After the first frame is painted: the parser's end (DOMContentLoaded)
+// comes before that paint, and the recording's decoding there delayed it.
+Module.kvFirstFrame = function () {
+  const painted = function () { requestAnimationFrame(function () { setTimeout(Module.kvFillLater, 0); }); };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', painted); else painted();
+};
 ['pointerover', 'focusin'].forEach(function (kind) {
   window.addEventListener(kind, function (ev) {
     if (ev.target && ev.target.getAttribute && ev.target.getAttribute('role') === 'button' && ev.target.tagName === 'CANVAS') Module.kvFillLater();

@@ -561,6 +561,13 @@ async function views(browser, b) {
         if (w === 1366 || w === 390) await sliderByMouse(p, `${b} ${w}x${h}@${scale}`);
         if (scale === 1 && w === 1366) {
           // A zoom or another monitor: the density changes under the open page.
+          // At 1 a canvas is its own picture; at 2 it shows a copy of it,
+          // each picture pixel as 2 x 2 device pixels (the speaker changes
+          // under the pointer below, the boat is played anew).
+          const pictures = () => p.evaluate(() => Object.fromEntries([...document.querySelectorAll('canvas')]
+            .filter((c) => c.kvSrc && c.offsetParent !== null && !/^(Loď|Přehrát komentář)$/.test(c.getAttribute('aria-label') || ''))
+            .map((c) => [c.dataset.kv, Array.from(c.kvSrc.getContext('2d').getImageData(0, 0, c.kvSrc.width, c.kvSrc.height).data).join()])));
+          const before = await pictures();
           await p.setViewport({ width: w, height: h, deviceScaleFactor: 2 });
           await p.waitForFunction(() => devicePixelRatio === 2);
           // Something drawn after it (Chromium's emulation tells no listener).
@@ -572,6 +579,19 @@ async function views(browser, b) {
             .every((c) => c.width === Math.max(1, Math.round(c.kvLogical[0] * (Module.kvFit || 1) * 2))));
           const boat = await p.evaluate(() => { const e = document.querySelector('[aria-label="Loď"]'); return e.kvSrc.width === e.width; });
           check(rebacked && boat, `${b} ${w}x${h}: when the density changes to 2, the canvases are backed and the boat played anew`);
+          const after = await pictures();
+          const scaled = await p.evaluate((ids) => ids.every((id) => {
+            const c = document.querySelector(`canvas[data-kv="${id}"]`);
+            const src = c.kvSrc.getContext('2d').getImageData(0, 0, c.kvSrc.width, c.kvSrc.height).data;
+            const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            for (let y = 0; y < c.kvSrc.height; y++)
+              for (let x = 0; x < c.kvSrc.width; x++)
+                for (let i = 0; i < 4; i++)
+                  if (src[(y * c.kvSrc.width + x) * 4 + i] !== shown[(2 * y * c.width + 2 * x) * 4 + i]) return false;
+            return c.kvSrc !== c;
+          }), Object.keys(before));
+          check(Object.keys(before).length >= 4 && Object.keys(before).every((id) => after[id] === before[id]) && scaled,
+            `${b} ${w}x${h}: at density 2 the ${Object.keys(before).length} pictures are kept and shown at 2 x 2 device pixels each`);
         }
       } finally {
         await p.close();

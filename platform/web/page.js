@@ -556,11 +556,11 @@ Module.kvBytes = function (base64) {
   return bytes;
 };
 // A recording's samples from their prediction's misses (embed_resources.py,
-// predicted): `spec` is "OFFSET,COUNT,CHANNELS" of the 16-bit samples, low
-// bytes first, then high bytes. A spec that does not fit the bytes throws.
+// predicted): `layout` is "OFFSET,COUNT,CHANNELS" of the 16-bit samples, low
+// bytes first, then high bytes. A layout that does not fit the bytes throws.
 Module.kvPredicted = {};
-Module.kvUnpredict = function (bytes, spec) {
-  const [at, count, channels] = spec.split(',').map(Number);
+Module.kvUnpredict = function (bytes, layout) {
+  const [at, count, channels] = layout.split(',').map(Number);
   if (![at, count, channels].every(Number.isSafeInteger) || at < 0 || count < 0 || channels < 1 || at + 2 * count > bytes.length)
     throw new Error('a damaged recording');
   const out = bytes.slice();
@@ -623,8 +623,8 @@ Module.kvFillLater = function () {
         if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot inflate it');
         return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }).then(function (inflated) {
-        const spec = Module.kvPredicted[path];
-        const bytes = spec ? Module.kvUnpredict(new Uint8Array(inflated), spec) : new Uint8Array(inflated);
+        const layout = Module.kvPredicted[path];
+        const bytes = layout ? Module.kvUnpredict(new Uint8Array(inflated), layout) : new Uint8Array(inflated);
         if (Module.kvEnded) return;
         const at = Module.ccall('kv_resource_place', 'number', ['string', 'number'], [path.replace(/^\/res\//, ''), bytes.length]);
         if (at) HEAPU8.set(bytes, at);

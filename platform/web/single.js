@@ -6,7 +6,10 @@
 // Where a browser refuses to compile it at once, it is compiled as the
 // runtime would.
 Module.instantiateWasm = function (imports, receive) {
-  const bytes = Module.kvBytes(wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1));
+  // Emscripten 3.1.6 (Debian 12) names the data: URI before this call;
+  // 3.1.69 (Debian 13) only after it, from findWasmBinary().
+  const uri = typeof wasmBinaryFile === 'string' ? wasmBinaryFile : findWasmBinary();
+  const bytes = Module.kvBytes(uri.slice(uri.indexOf(',') + 1));
   let module = null;
   try {
     module = new WebAssembly.Module(bytes);

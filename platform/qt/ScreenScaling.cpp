@@ -128,6 +128,9 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     bool scale = ScaleByScreen({dpi, enable.constData(), factors.constData()});
     g_userEnable = enable;
     g_userFactors = !factors.isEmpty() || !qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR");
+    bool given = false;
+    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    double user = given && asked > 0 ? asked : 1.0;
     // The user's factor for the program's monitor becomes the one factor
     // Qt applies (QT_SCALE_FACTOR, multiplied with one the user gave), so
     // that the bounds below hold for it too: Qt would apply a screen
@@ -137,9 +140,8 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
                                   ? UserScreenFactor(factors.constData(), monitor.name, monitor.firstScreen)
                                   : 0;
     if (userScreen > 0) {
-        bool given = false;
-        const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(userScreen * (given && asked > 0 ? asked : 1.0)));
+        user *= userScreen;
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(user));
         qunsetenv("QT_SCREEN_SCALE_FACTORS");
         factors.clear();
         scale = false;
@@ -161,9 +163,6 @@ void ChooseScreenScaling(int dpi, const ProgramMonitorInputs& monitor)
     // at 0.75).
     if (factors.isEmpty()) {
         const double screenFactor = scale ? std::max(dpi, 96) / 96.0 : 1.0;
-        bool given = false;
-        const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
-        const double user = given && asked > 0 ? asked : 1.0;
         const double fitted = std::max(
             user * FitFactor(monitor.width, monitor.height, screenFactor * user, monitor.neededWidth, monitor.neededHeight),
             1 / screenFactor);

@@ -93,7 +93,9 @@ EM_JS(int, kv_put_pixels, (int e, const void* rgba, int w, int h, int x, int y, 
 EM_JS(double, kv_device_scale, (), { return Module.kvDeviceScale(); });
 EM_JS(int, kv_measure, (const char* text, const char* family, int px, int bold, int italic), {
     const c = Module.kvMeasure || (Module.kvMeasure = document.createElement('canvas').getContext('2d'));
-    c.font = (italic ? 'italic ' : "") + (bold ? 'bold ' : "") + px + 'px "' + UTF8ToString(family) + '"';
+    // (Setting the font parses it again, even when it is the same.)
+    const font = (italic ? 'italic ' : "") + (bold ? 'bold ' : "") + px + 'px "' + UTF8ToString(family) + '"';
+    if (Module.kvMeasureFont !== font) { c.font = font; Module.kvMeasureFont = font; }
     return Math.ceil(c.measureText(UTF8ToString(text)).width);
 });
 EM_JS(void, kv_place_in_page, (int e, int w, int h), { Module.kvPlace(Module.kvEls[e], w, h); });

@@ -140,7 +140,7 @@ Module.kvSlideGeometry = function (e) {
   const r = e.getBoundingClientRect();
   const s = e.offsetWidth ? r.width / e.offsetWidth : 1;
   const pad = e.kvPad || [0, 0, 0, 0];
-  const thumb = parseFloat(getComputedStyle(e).getPropertyValue('--kv-thumb')) || 13;
+  const thumb = Module.kvThumb(e);
   const width = e.offsetWidth - pad[1] - pad[3];
   return { x0: r.left + (pad[3] + thumb / 2) * s, travel: Math.max(1, (width - thumb) * s), thumb: thumb * s,
            min: Number(e.min), max: Number(e.max) };
@@ -193,26 +193,46 @@ Module.kvSlidePress = function (e, ev) {
   e.addEventListener('pointerup', done);
   e.addEventListener('pointercancel', done);
 };
+// The slider thumb's width (page.css's --kv-thumb, the same for every
+// slider), read once: each reading while the form is built would have the
+// browser work out the styles of the whole page again.
+Module.kvThumb = function (e) {
+  if (!Module.kvThumbWidth) Module.kvThumbWidth = parseFloat(getComputedStyle(e).getPropertyValue('--kv-thumb')) || 13;
+  return Module.kvThumbWidth;
+};
 // The tick marks under the track, every `frequency` values and at the
-// ends, as the desktop draws them: a picture of the slider's width.
+// ends, as the desktop draws them. At a whole device scale they are
+// background layers of a pixel each, in the slider's content box; at a
+// fractional one an SVG picture, which the browser draws on the device's
+// own pixels (layers are placed on whole CSS pixels, and their edges come
+// out grey). An SVG picture costs the browser a document of its own,
+// which is why it is not the only way.
 Module.kvTicks = function (e) {
   const t = e.kvTickMarks;
   const b = e.kvBounds;
   if (!t || !b) return;
   const w = b[2], h = b[3];
-  const thumb = parseFloat(getComputedStyle(e).getPropertyValue('--kv-thumb')) || 13;
+  const thumb = Module.kvThumb(e);
   const span = Math.max(1, t.max - t.min);
   const marks = [];
   for (let v = t.min; t.frequency > 0 && v <= t.max; v += t.frequency) marks.push(v);
   if (marks[marks.length - 1] !== t.max) marks.push(t.max);
   const lines = marks.map(function (v, i) {
-    const x = Math.round(thumb / 2 + (v - t.min) / span * (w - thumb) - 0.5) + 0.5;
-    const top = i === 0 || i === marks.length - 1 ? h - 7 : h - 6;
-    return 'M' + x + ' ' + top + 'V' + (h - 2);
-  });
+    return { x: Math.round(thumb / 2 + (v - t.min) / span * (w - thumb) - 0.5),
+             top: Math.max(0, i === 0 || i === marks.length - 1 ? h - 7 : h - 6) };
+  }).filter(function (l) { return l.x >= 0 && l.x < w && l.top < h - 2; });
+  const s = e.style;
+  if (Number.isInteger(Module.kvDeviceScale())) {
+    s.backgroundImage = lines.map(function () { return 'linear-gradient(#505050, #505050)'; }).join(', ') || 'none';
+    s.backgroundPosition = lines.map(function (l) { return l.x + 'px ' + l.top + 'px'; }).join(', ');
+    s.backgroundSize = lines.map(function (l) { return '1px ' + (h - 2 - l.top) + 'px'; }).join(', ');
+    return;
+  }
   const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="' + w + '" height="' + h + '">'
-    + '<path d="' + lines.join('') + '" stroke="#505050" stroke-width="1" fill="none" shape-rendering="crispEdges"/></svg>';
-  e.style.backgroundImage = 'url("data:image/svg+xml,' + encodeURIComponent(svg) + '")';
+    + '<path d="' + lines.map(function (l) { return 'M' + (l.x + 0.5) + ' ' + l.top + 'V' + (h - 2); }).join('')
+    + '" stroke="#505050" stroke-width="1" fill="none" shape-rendering="crispEdges"/></svg>';
+  s.backgroundImage = 'url("data:image/svg+xml,' + encodeURIComponent(svg) + '")';
+  s.backgroundPosition = s.backgroundSize = '';
 };
 Module.kvSetRange = function (e, min, max, value, step, page, frequency) {
   e.min = String(min); e.max = String(max); e.step = String(step); e.value = String(value);
@@ -393,6 +413,7 @@ Module.kvRescale = function (fit) {
     if (!el.isConnected) { Module.kvCanvases.delete(el); return; }
     Module.kvCanvasShow(el, 0, 0, el.kvSrc.width, el.kvSrc.height);
   });
+  Module.kvEls.forEach(function (el) { if (el && el.kvTickMarks) Module.kvTicks(el); });
   // Vector pictures are played again at the new resolution.
   if (Module._kv_rescaled) Module._kv_rescaled();
 };

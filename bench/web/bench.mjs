@@ -1,5 +1,6 @@
 // The browser edition beside a hand-written page that shows the same thing
-// (floor.html): page size, time to the first frame, CPU while animating at
+// (floor.html): page size, time to the first frame (the program's mark and
+// the browser's first contentful paint), CPU while animating at
 // the slowest speed, and JS heap plus wasm memory. Repetitions alternate
 // the two pages, each in a fresh browser, so that a noisy machine affects
 // both alike; read the ratios more than the absolute times.
@@ -81,6 +82,11 @@ function instrument() {
     if (name === 'kvarlet-first-frame') requestAnimationFrame(() => { window.__benchFrame = performance.now(); });
     return entry;
   };
+  // The first frame on the screen, as the browser reports it: both pages
+  // paint what they show at once, so this is when a pupil sees it.
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) if (e.name === 'first-contentful-paint') window.__benchPaint = e.startTime;
+  }).observe({ type: 'paint', buffered: true });
 }
 
 async function memory(page, cdp) {
@@ -100,9 +106,10 @@ async function measure(browserName, pageName) {
     const cdp = browserName === 'chromium' ? await page.createCDPSession() : null;
     if (cdp && THROTTLE > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
     await page.goto(pathToFileURL(path.resolve(pages[pageName])).href, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.__benchFrame !== undefined, { timeout: 60000 });
+    await page.waitForFunction(() => window.__benchFrame !== undefined && window.__benchPaint !== undefined, { timeout: 60000 });
     const r = await page.evaluate(() => ({
-      mark: performance.getEntriesByName('kvarlet-first-frame')[0].startTime, frame: window.__benchFrame }));
+      mark: performance.getEntriesByName('kvarlet-first-frame')[0].startTime, frame: window.__benchFrame,
+      paint: window.__benchPaint }));
     r.first = await memory(page, cdp);
     // The browser's own start-up work settles first; it is not the page's.
     await sleep(2000);
@@ -153,7 +160,7 @@ for (let rep = 0; rep < REPS; rep++) {
     for (const p of rep % 2 ? ['floor', 'kvarlet'] : ['kvarlet', 'floor']) {
       const r = await measure(b, p);
       ((results[b] ??= { kvarlet: [], floor: [] })[p]).push(r);
-      console.log(`  ${b} ${p} #${rep + 1}: first frame ${r.mark.toFixed(1)} ms, cpu ${r.cpu.toFixed(1)} %, ` +
+      console.log(`  ${b} ${p} #${rep + 1}: first frame ${r.mark.toFixed(1)} ms, painted ${r.paint.toFixed(1)} ms, cpu ${r.cpu.toFixed(1)} %, ` +
                   `${r.ticks.toFixed(1)} ticks/s${r.running ? '' : ' (the run had ended!)'}, load ${loadavg()}`);
     }
   }
@@ -174,6 +181,7 @@ for (const b of Object.keys(results)) {
   const pick = (f) => ({ kvarlet: results[b].kvarlet.map(f), floor: results[b].floor.map(f) });
   rows.push([`${b}: first-frame mark (ms)`, pick((r) => r.mark)],
             [`${b}: mark + next frame (ms)`, pick((r) => r.frame)],
+            [`${b}: first contentful paint (ms)`, pick((r) => r.paint)],
             [`${b}: CPU animating (% of a core)`, pick((r) => r.cpu)],
             [`${b}: animation ticks per s`, pick((r) => r.ticks)]);
   for (const [when, key] of [['first frame', 'first'], [`${SECONDS} s`, 'last']]) {
@@ -195,7 +203,8 @@ for (const r of table) console.log(r.map((c, i) => c.padEnd(widths[i])).join('  
 console.log(`\ngoals: kvarlet.html ${sizes.kvarlet.raw} bytes against 2.5 MB (${(2.5e6).toFixed(0)} bytes; 2.5 MiB is ${2.5 * MB})`);
 for (const b of Object.keys(results)) {
   const ratio = (f) => stats(results[b].kvarlet.map(f)).med / stats(results[b].floor.map(f)).med;
-  console.log(`  ${b}: first frame ${ratio((r) => r.mark).toFixed(2)}x (mark), ${ratio((r) => r.frame).toFixed(2)}x (next frame) ` +
+  console.log(`  ${b}: first frame ${ratio((r) => r.mark).toFixed(2)}x (mark), ${ratio((r) => r.frame).toFixed(2)}x (next frame), ` +
+              `${ratio((r) => r.paint).toFixed(2)}x (painted) ` +
               `against 1.5x; animating CPU ${ratio((r) => r.cpu).toFixed(2)}x against 1.2x`);
 }
 if (Object.values(results).some((b) => [...b.kvarlet, ...b.floor].some((r) => !r.running)))

@@ -21,7 +21,9 @@ has no DecompressionStream the program runs without its commentary.
 The styles go into the page itself ("page": one file for a USB stick) or
 stay a file of their own beside it with the web app's manifest and icon
 ("site": a school's server, whose Content-Security-Policy may forbid
-inline styles; the data blocks are no script and no style).
+inline styles; the data blocks are no script and no style). The site's
+recordings are files of their own too (sounds/NAME.gz beside OUT.html),
+which the page fetches when it fills them in.
 """
 import array
 import base64
@@ -99,12 +101,23 @@ def main(argv):
         if path.startswith('WAVE/'):
             image, prediction = predicted(data)
             unpredict = f' data-kv-pcm16="{prediction}"' if prediction else ''
-            blocks.append(f'<script type="application/octet-stream" data-kv-path={where} data-kv-size="{len(data)}"{unpredict} data-kv-later></script>')
-            packed = base64.b64encode(gzip.compress(image, compresslevel=9, mtime=0)).decode('ascii')
-            # In pieces: the browser's parser yields between two elements,
-            # not inside one, and the program starts in between.
-            later += [f'<script type="application/octet-stream" data-kv-fill={where}>{packed[i:i + PIECE]}</script>'
-                      for i in range(0, len(packed), PIECE)]
+            packed = gzip.compress(image, compresslevel=9, mtime=0)
+            if mode == 'site':
+                # A file of its own: the page is a fifth of its size, which
+                # on a school's network is the first frame's wait.
+                name = 'sounds/' + os.path.basename(path) + '.gz'
+                os.makedirs(os.path.join(os.path.dirname(out), 'sounds'), exist_ok=True)
+                with open(os.path.join(os.path.dirname(out), name), 'wb') as f:
+                    f.write(packed)
+                fetched = f' data-kv-href="{html.escape(name)}"'
+            else:
+                fetched = ''
+                text64 = base64.b64encode(packed).decode('ascii')
+                # In pieces: the browser's parser yields between two
+                # elements, not inside one, and the program starts in between.
+                later += [f'<script type="application/octet-stream" data-kv-fill={where}>{text64[i:i + PIECE]}</script>'
+                          for i in range(0, len(text64), PIECE)]
+            blocks.append(f'<script type="application/octet-stream" data-kv-path={where} data-kv-size="{len(data)}"{unpredict}{fetched} data-kv-later></script>')
         else:
             blocks.append(f'<script type="application/octet-stream" data-kv-path={where}>{base64.b64encode(data).decode("ascii")}</script>')
     if mode == 'page':

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Makes the site for a school's web server from the linked program
 (kvarlet.html, kvarlet.js, kvarlet.wasm in LINKED): the page as index.html,
-its script and module, its styles, the web app's manifest and icons (the
-program's), and the service worker that keeps them for offline use,
-versioned by their digest. (The link's own files stay where the build
-tool finds them up to date.)
+its script and module, its styles, its recordings (SOUNDS_DIR, from
+embed_resources.py), the web app's manifest and icons (the program's),
+and the service worker that keeps them for offline use, versioned by
+their digest. (The link's own files stay where the build tool finds them
+up to date.)
 
-    make_site.py LINKED SITE STYLE.css ICONS_DIR SW_TEMPLATE.js
+    make_site.py LINKED SITE STYLE.css ICONS_DIR SW_TEMPLATE.js SOUNDS_DIR
 """
 import hashlib
 import json
@@ -19,13 +20,18 @@ ICONS = [('kvarlet-32.png', '32x32', 'image/png'), ('kvarlet-128.png', '128x128'
 
 
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) != 6:
         sys.exit(__doc__)
-    linked, site, style, icons, template = argv
+    linked, site, style, icons, template, sounds_dir = argv
     os.makedirs(site, exist_ok=True)
     for source, name in (('kvarlet.html', 'index.html'), ('kvarlet.js', 'kvarlet.js'), ('kvarlet.wasm', 'kvarlet.wasm')):
         shutil.copyfile(os.path.join(linked, source), os.path.join(site, name))
     shutil.copyfile(style, os.path.join(site, 'kvarlet.css'))
+    sounds = sorted(os.listdir(sounds_dir))
+    shutil.rmtree(os.path.join(site, 'sounds'), ignore_errors=True)
+    os.makedirs(os.path.join(site, 'sounds'))
+    for name in sounds:
+        shutil.copyfile(os.path.join(sounds_dir, name), os.path.join(site, 'sounds', name))
     os.makedirs(os.path.join(site, 'icons'), exist_ok=True)
     for name, _, _ in ICONS:
         shutil.copyfile(os.path.join(icons, name), os.path.join(site, 'icons', name))
@@ -40,7 +46,7 @@ def main(argv):
         json.dump(manifest, f, ensure_ascii=False, indent=1)
         f.write('\n')
     files = ['./', 'index.html', 'kvarlet.js', 'kvarlet.wasm', 'kvarlet.css', 'kvarlet.webmanifest'] + \
-        ['icons/' + name for name, _, _ in ICONS]
+        ['sounds/' + name for name in sounds] + ['icons/' + name for name, _, _ in ICONS]
     digest = hashlib.sha256()
     for name in files[1:]:
         with open(os.path.join(site, name), 'rb') as f:

@@ -580,6 +580,9 @@ Module.kvBytes = function (base64) {
 // predicted): `layout` is "OFFSET,COUNT,CHANNELS" of the 16-bit samples, low
 // bytes first, then high bytes. A layout that does not fit the bytes throws.
 Module.kvPredicted = {};
+// The site's recordings are files of their own beside the page (their
+// paths relative to it), fetched when they are filled in.
+Module.kvFetched = {};
 Module.kvUnpredict = function (bytes, layout) {
   const [at, count, channels] = layout.split(',').map(Number);
   if (![at, count, channels].every(Number.isSafeInteger) || at < 0 || count < 0 || channels < 1 || at + 2 * count > bytes.length)
@@ -606,6 +609,7 @@ Module.preRun.unshift(function () {
     const path = block.dataset.kvPath;
     block.remove();
     if (block.dataset.kvPcm16) Module.kvPredicted[path] = block.dataset.kvPcm16;
+    if (block.dataset.kvHref) Module.kvFetched[path] = block.dataset.kvHref;
     Module.kvPut(path, 'kvLater' in block.dataset ? new Uint8Array(Number(block.dataset.kvSize) || 0) : Module.kvBytes(block.textContent));
   });
   addRunDependency('kv-fonts');
@@ -636,13 +640,26 @@ Module.kvFillLater = function () {
       (pieces[block.dataset.kvFill] = pieces[block.dataset.kvFill] || []).push(block.textContent);
       block.remove();
     });
-    // Whatever fails (a damaged block, a browser without the inflater), the
-    // held events go on: the program then finds no recording.
-    Promise.all(Object.keys(pieces).map(function (path) {
-      return Promise.resolve().then(function () {
-        const packed = Module.kvBytes(pieces[path].join(''));
+    const packed = {};
+    Object.keys(pieces).forEach(function (path) {
+      packed[path] = Promise.resolve().then(function () { return Module.kvBytes(pieces[path].join('')); });
+    });
+    Object.keys(Module.kvFetched).forEach(function (path) {
+      packed[path] = fetch(Module.kvFetched[path]).then(function (r) {
+        if (!r.ok) throw new Error('the server answered ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (b) { return new Uint8Array(b); });
+    });
+    // Whatever fails (a damaged block, a missing file, a browser without
+    // the inflater), the held events go on: the program then finds no
+    // recording.
+    Promise.all(Object.keys(packed).map(function (path) {
+      return packed[path].then(function (bytes) {
+        // A server that marks a .gz file as gzip-encoded has the browser
+        // inflate it already.
+        if (bytes[0] !== 0x1F || bytes[1] !== 0x8B) return bytes.buffer;
         if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot inflate it');
-        return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+        return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }).then(function (inflated) {
         const layout = Module.kvPredicted[path];
         const bytes = layout ? Module.kvUnpredict(new Uint8Array(inflated), layout) : new Uint8Array(inflated);

@@ -58,6 +58,12 @@ export async function pollPage(p, fn, { timeout = 30000, interval = 100 } = {}, 
 // ---- the desktop's trace ---------------------------------------------------
 
 // The traced controls' state, as platform/Trace.h writes it.
+// A digest of bytes, the same in node and in a page (passed as its source).
+export const fnv1a = (bytes) => {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+  return `${bytes.length}:${h}`;
+};
 export const traced = ['imgPaint', 'imgV', 'imgS', 'imgLod', 'lblVakt', 'lblV', 'lblA', 'btnPauza'];
 export function desktopTrace(traceTool, v0, a, speed) {
   const out = execFileSync(traceTool, [String(v0), String(a), String(speed)],

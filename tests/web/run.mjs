@@ -21,7 +21,7 @@
 //     speaker tapped, the close icon and the button that starts again.
 //
 //   node run.mjs PAGE.html OUTDIR KV_CANVAS_TRACE
-import { browsers, check, desktopTrace as traceOf, finish, firstDifference, sleep, traced } from './common.mjs';
+import { browsers, check, desktopTrace as traceOf, finish, firstDifference, fnv1a, sleep, traced } from './common.mjs';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -38,11 +38,6 @@ fs.mkdirSync(outDir, { recursive: true });
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 // The commentary's length, read from the recording's RIFF header.
 const wav = fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url));
-const fnv1a = (bytes) => {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
-  return `${bytes.length}:${h}`;
-};
 const commentarySeconds = (() => {
   let rate = 0, frameBytes = 0, data = 0;
   for (let at = 12; at + 8 <= wav.length; ) {

@@ -7,12 +7,13 @@
 //     icons from the program's, standalone, Czech); Chromium finds the
 //     site installable;
 //   - after the first visit the server stops, and a reload and a new tab
-//     still show the program;
+//     still show the program; the recording, a file of its own, is still
+//     filled in after the first frame, byte for byte the program's;
 //   - a new version put on the server is what the page is after the
 //     service worker has taken it up.
 //
 //   node site.mjs SITE_DIR KV_CANVAS_TRACE
-import { browsers, check, desktopTrace, finish, firstDifference, pollPage, server, traced } from './common.mjs';
+import { browsers, check, desktopTrace, finish, firstDifference, fnv1a, pollPage, server, traced } from './common.mjs';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -23,6 +24,10 @@ if (!siteDir || !traceTool) {
   process.exit(2);
 }
 const firstFrame = desktopTrace(traceTool, 20, -10, 2).start;
+const recording = fnv1a(fs.readFileSync(new URL('../../resources/sound/SND_KOMENT.wav', import.meta.url)));
+// The recording as the page filled it in, once it has.
+const filledIn = (p) => pollPage(p, () => Module.kvFilled === true)
+  .then(() => p.evaluate(`(${fnv1a})(Module.kvResources['/res/WAVE/SND_KOMENT'])`)).catch((e) => `not filled in: ${e.message}`);
 
 // Two versions of the site in a temporary folder: the build, and the same
 // with another stylesheet and service worker, as a new version would be.
@@ -92,6 +97,8 @@ for (const b of browsers) {
     await s.stop();
     await p.reload({ waitUntil: 'load' });
     check(await shown(p) === firstFrame, `${b.name} site: with the server stopped, a reload shows the program`);
+    const offline = await filledIn(p);
+    check(offline === recording, `${b.name} site: and fills in the recording, a file of its own, from its copy`, `${offline} against ${recording}`);
     const tab = await open(browser, origin);
     check(await shown(tab) === firstFrame, `${b.name} site: and so does a new tab`);
     await tab.close();

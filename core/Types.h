@@ -1,6 +1,7 @@
 // Plain value types shared by the layer and the program.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // A colour as the form descriptions store it: red in the lowest byte.
@@ -45,4 +46,9 @@ struct TRect {
 };
 
 constexpr TRect Rect(int l, int t, int r, int b) { return TRect(l, t, r, b); }
+// The smallest rectangle that holds both.
+constexpr TRect Unite(const TRect& a, const TRect& b)
+{
+    return TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
+}
 constexpr TPoint Point(int x, int y) { return TPoint(x, y); }

@@ -18,11 +18,6 @@ std::set<TBitmap*>& changedBitmaps()
     return bitmaps;
 }
 
-TRect Unite(const TRect& a, const TRect& b)
-{
-    return TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
-}
-
 void Blit(const PixelBuffer& source, PixelBuffer& target, int x, int y)
 {
     for (int sy = 0; sy < source.height; ++sy) {

@@ -33,7 +33,7 @@ void TApplication::Run()
     if (mainForm_ && !native_->terminated)
         mainForm_->Show();
     // What the forms drew while they were made is shown now.
-    FlushCanvasChanges();
+    ShowChanges();
     web::MarkFirstFrame();
 }
 

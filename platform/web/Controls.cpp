@@ -48,6 +48,7 @@ TControl::Native* TControl::MakeNative(TControl&)
 // The element goes with the control's part.
 void TControl::NativeDeleter::operator()(Native* native) const
 {
+    ForgetPictureToShow(native);
     if (native->element) {
         liveControls().erase(native->element);
         web::Destroy(native->element);
@@ -175,5 +176,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kv_page_event(int element, int kind, int x,
         else if ((kind == peClick || kind == peCanvasClick) && control->Enabled())
             control->Click();
     }
-    FlushCanvasChanges();
+    ShowChanges();
 }

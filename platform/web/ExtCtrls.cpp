@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <emscripten/emscripten.h>
 
@@ -20,6 +21,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kv_rescaled()
         if (auto* image = dynamic_cast<TImage*>(control); image && dynamic_cast<const TMetafile*>(image->Picture()->Graphic()))
             image->Invalidate();
     });
+    ShowChangedPictures();
 }
 
 namespace {
@@ -27,11 +29,55 @@ namespace {
 // Shows `area` of the picture on the image's canvas element.
 void ShowPicture(TImage& image, const TRect& area);
 
+std::set<TControl::Native*>& picturesToShow()
+{
+    static std::set<TControl::Native*> natives;
+    return natives;
+}
+
+// clang-format off
+EM_JS(void, kv_show_pictures_soon, (), { queueMicrotask(function () { Module._kv_show_pictures(); }); });
+// clang-format on
+
+void ShowLater(TImage& image, const TRect& area)
+{
+    TControl::Native& n = *image.NativePart();
+    n.toShowArea = n.toShow ? Unite(n.toShowArea, area) : area;
+    n.toShow = &image;
+    if (picturesToShow().empty())
+        kv_show_pictures_soon();
+    picturesToShow().insert(&n);
+}
+
 } // namespace
 
-void TImage::CanvasChanged(const TRect& changed) { ShowPicture(*this, changed); }
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_show_pictures() { ShowChangedPictures(); }
 
-void TImage::Invalidate() { ShowPicture(*this, TRect(0, 0, width_, height_)); }
+void ShowChangedPictures()
+{
+    const std::set<TControl::Native*> natives = std::move(picturesToShow());
+    picturesToShow().clear();
+    for (TControl::Native* n : natives) {
+        TImage* image = std::exchange(n->toShow, nullptr);
+        if (!image)
+            continue;
+        // A size changed since: the whole picture, at the new size.
+        const bool resized = image->Width() != n->shownWidth || image->Height() != n->shownHeight;
+        ShowPicture(*image, resized ? TRect(0, 0, image->Width(), image->Height()) : n->toShowArea);
+    }
+}
+
+void ShowChanges()
+{
+    FlushCanvasChanges();
+    ShowChangedPictures();
+}
+
+void ForgetPictureToShow(TControl::Native* native) { picturesToShow().erase(native); }
+
+void TImage::CanvasChanged(const TRect& changed) { ShowLater(*this, changed); }
+
+void TImage::Invalidate() { ShowLater(*this, TRect(0, 0, width_, height_)); }
 
 // A move changes nothing on the canvas: the element moves.
 void TImage::BoundsChanged(const TRect& /*old*/)
@@ -171,7 +217,11 @@ void TTimer::StartTimeout(double ms) { web::StartTimeout(native_->id, ms); }
 
 void TTimer::StopTimeout() { web::StopTimeout(native_->id); }
 
-void TTimer::TickDone() { web::TickDone(); }
+void TTimer::TickDone()
+{
+    ShowChangedPictures();
+    web::TickDone();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kv_timer(int id)
 {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -36,7 +38,51 @@ void ApplyBounds(TControl& control)
 // Windowed controls stack above every windowless sibling.
 constexpr int WindowedLayer = 10000;
 
+// The controls whose pictures changed since they were last shown.
+std::set<TControl::Native*>& picturesToShow()
+{
+    static std::set<TControl::Native*> natives;
+    return natives;
+}
+
+// clang-format off
+EM_JS(void, kv_show_pictures_soon, (), { queueMicrotask(function () { Module._kv_show_pictures(); }); });
+// clang-format on
+
 } // namespace
+
+void ShowPictureLater(TControl& control, const TRect& area, void (*show)(TControl&, const TRect&))
+{
+    TControl::Native& n = *control.NativePart();
+    n.toShowArea = n.toShow ? Unite(n.toShowArea, area) : area;
+    n.toShow = &control;
+    n.show = show;
+    if (picturesToShow().empty())
+        kv_show_pictures_soon();
+    picturesToShow().insert(&n);
+}
+
+void ShowChangedPictures()
+{
+    const std::set<TControl::Native*> natives = std::move(picturesToShow());
+    picturesToShow().clear();
+    for (TControl::Native* n : natives) {
+        TControl* control = std::exchange(n->toShow, nullptr);
+        if (!control)
+            continue;
+        // A size changed since: the whole picture, at the new size.
+        const bool resized = control->Width() != n->shownWidth || control->Height() != n->shownHeight;
+        n->show(*control, resized ? TRect(0, 0, control->Width(), control->Height()) : n->toShowArea);
+    }
+}
+
+void ShowChanges()
+{
+    FlushCanvasChanges();
+    ShowChangedPictures();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kv_show_pictures() { ShowChangedPictures(); }
 
 // ---- TControl --------------------------------------------------------------
 
@@ -48,7 +94,7 @@ TControl::Native* TControl::MakeNative(TControl&)
 // The element goes with the control's part.
 void TControl::NativeDeleter::operator()(Native* native) const
 {
-    ForgetPictureToShow(native);
+    picturesToShow().erase(native);
     if (native->element) {
         liveControls().erase(native->element);
         web::Destroy(native->element);

@@ -9,8 +9,6 @@
 #include "platform/web/Dom.h"
 #include "platform/web/Graphics.h"
 
-class TImage;
-
 // The element that shows the control, 0 until it has one; and, for a
 // control shown on a canvas element, the pixels the page shows there: for
 // a picture, at the size shown (-1 before the first), and whether they are
@@ -20,20 +18,21 @@ struct TControl::Native {
     PixelBuffer pixels;
     int shownWidth = -1, shownHeight = -1;
     bool shownCanvas = false;
-    // A picture's change not yet on its canvas (ShowChangedPictures).
-    TImage* toShow = nullptr;
+    // A picture's change not yet on its canvas (ShowPictureLater).
+    TControl* toShow = nullptr;
+    void (*show)(TControl&, const TRect&) = nullptr;
     TRect toShowArea;
 };
-// Puts what the images' pictures changed on their canvases, each once: the
-// start, an event's handler and a timer's step may change one picture
-// several times (made, sized, drawn), and the page shows what they drew
-// together. Also run at the end of the page's current task, should a
-// change come from anywhere else.
+// Has `show` put `area` of the control's picture on its canvas later, with
+// the picture's other changes until then: the start, an event's handler
+// and a timer's step may change one picture several times (made, sized,
+// drawn), and the page shows what they drew together.
+void ShowPictureLater(TControl& control, const TRect& area, void (*show)(TControl&, const TRect&));
+// Shows those changes, each picture once; also run at the end of the
+// page's current task, should a change come from anywhere else.
 void ShowChangedPictures();
 // The canvas changes of the bitmaps, then the pictures (see above).
 void ShowChanges();
-// A control's part is going: no picture is shown through it.
-void ForgetPictureToShow(TControl::Native* native);
 // Every control that has an element, in no particular order.
 void ForEachShownControl(const std::function<void(TControl*)>& visit);
 inline web::Element ElementOf(const TControl* control) { return control->NativePart()->element; }

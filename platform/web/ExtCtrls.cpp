@@ -9,7 +9,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <utility>
 
 #include <emscripten/emscripten.h>
 
@@ -29,51 +28,12 @@ namespace {
 // Shows `area` of the picture on the image's canvas element.
 void ShowPicture(TImage& image, const TRect& area);
 
-std::set<TControl::Native*>& picturesToShow()
-{
-    static std::set<TControl::Native*> natives;
-    return natives;
-}
-
-// clang-format off
-EM_JS(void, kv_show_pictures_soon, (), { queueMicrotask(function () { Module._kv_show_pictures(); }); });
-// clang-format on
-
 void ShowLater(TImage& image, const TRect& area)
 {
-    TControl::Native& n = *image.NativePart();
-    n.toShowArea = n.toShow ? Unite(n.toShowArea, area) : area;
-    n.toShow = &image;
-    if (picturesToShow().empty())
-        kv_show_pictures_soon();
-    picturesToShow().insert(&n);
+    ShowPictureLater(image, area, [](TControl& control, const TRect& changed) { ShowPicture(static_cast<TImage&>(control), changed); });
 }
 
 } // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE void kv_show_pictures() { ShowChangedPictures(); }
-
-void ShowChangedPictures()
-{
-    const std::set<TControl::Native*> natives = std::move(picturesToShow());
-    picturesToShow().clear();
-    for (TControl::Native* n : natives) {
-        TImage* image = std::exchange(n->toShow, nullptr);
-        if (!image)
-            continue;
-        // A size changed since: the whole picture, at the new size.
-        const bool resized = image->Width() != n->shownWidth || image->Height() != n->shownHeight;
-        ShowPicture(*image, resized ? TRect(0, 0, image->Width(), image->Height()) : n->toShowArea);
-    }
-}
-
-void ShowChanges()
-{
-    FlushCanvasChanges();
-    ShowChangedPictures();
-}
-
-void ForgetPictureToShow(TControl::Native* native) { picturesToShow().erase(native); }
 
 void TImage::CanvasChanged(const TRect& changed) { ShowLater(*this, changed); }
 

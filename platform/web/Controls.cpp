@@ -45,10 +45,6 @@ std::set<TControl::Native*>& picturesToShow()
     return natives;
 }
 
-// clang-format off
-EM_JS(void, kv_show_pictures_soon, (), { queueMicrotask(function () { Module._kv_show_pictures(); }); });
-// clang-format on
-
 } // namespace
 
 void ShowPictureLater(TControl& control, const TRect& area, void (*show)(TControl&, const TRect&))
@@ -58,7 +54,7 @@ void ShowPictureLater(TControl& control, const TRect& area, void (*show)(TContro
     n.toShow = &control;
     n.show = show;
     if (picturesToShow().empty())
-        kv_show_pictures_soon();
+        web::ShowPicturesSoon();
     picturesToShow().insert(&n);
 }
 

@@ -107,6 +107,7 @@ EM_JS(void, kv_mark_first_frame, (), {
     if (Module.kvFirstFrame) Module.kvFirstFrame();
 });
 EM_JS(double, kv_now, (), { return performance.now(); });
+EM_JS(void, kv_show_pictures_soon, (), { queueMicrotask(function () { Module._kv_show_pictures(); }); });
 EM_JS(void, kv_start_timeout, (int id, double ms), {
     Module.kvTimers[id] = setTimeout(function() { delete Module.kvTimers[id]; Module._kv_timer(id); }, ms);
 });
@@ -163,6 +164,7 @@ void Announce(const String& message) { kv_announce(message.c_str()); }
 void EndPage() { kv_end_page(); }
 void MarkFirstFrame() { kv_mark_first_frame(); }
 void TickDone() { kv_tick_done(); }
+void ShowPicturesSoon() { kv_show_pictures_soon(); }
 double Now() { return kv_now(); }
 void StartTimeout(int id, double ms) { kv_start_timeout(id, ms); }
 void StopTimeout(int id) { kv_stop_timeout(id); }

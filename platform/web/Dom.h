@@ -67,6 +67,8 @@ void MarkFirstFrame();
 void TickDone();
 // Ends the page's program: timers and sound stop, the page stays black.
 void EndPage();
+// Calls kv_show_pictures at the end of the page's current task.
+void ShowPicturesSoon();
 
 double Now();
 // Calls the page timeout `id` (kv_timer) after `ms` milliseconds.

@@ -62,6 +62,7 @@ void Announce(const String&) {}
 void MarkFirstFrame() {}
 void TickDone() {}
 void EndPage() {}
+void ShowPicturesSoon() {}
 double Now() { return now; }
 void StartTimeout(int id, double ms) { timeouts[id] = now + ms; }
 void StopTimeout(int id) { timeouts.erase(id); }

@@ -656,8 +656,11 @@ Module.kvFillLater = function () {
     Promise.all(Object.keys(packed).map(function (path) {
       return packed[path].then(function (bytes) {
         // A server that marks a .gz file as gzip-encoded has the browser
-        // inflate it already.
-        if (bytes[0] !== 0x1F || bytes[1] !== 0x8B) return bytes.buffer;
+        // inflate it already: then it is the recording's RIFF file.
+        if (bytes[0] !== 0x1F || bytes[1] !== 0x8B) {
+          if (String.fromCharCode.apply(null, bytes.subarray(0, 4)) !== 'RIFF') throw new Error('neither gzip nor a RIFF file');
+          return bytes.buffer;
+        }
         if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot inflate it');
         return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }).then(function (inflated) {

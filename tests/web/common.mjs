@@ -102,7 +102,9 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
 // A plain static server of one folder with the policy on every answer; it
-// can stop and start again on the same port (the same origin).
+// can stop and start again on the same port (the same origin). With
+// kvGzipEncoded set it sends .gz files as gzip-encoded, as Apache's
+// "AddEncoding x-gzip .gz" does.
 export function server(dir) {
   const sockets = new Set();
   const s = http.createServer((req, res) => {
@@ -110,8 +112,9 @@ export function server(dir) {
     const file = path.join(s.kvDir, path.normalize(name));
     if (!file.startsWith(s.kvDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
     s.kvServed.push(name);
+    const encoded = s.kvGzipEncoded && path.extname(file) === '.gz' ? { 'Content-Encoding': 'gzip' } : {};
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Security-Policy': policy, 'Cache-Control': 'no-cache' });
+      'Content-Security-Policy': policy, 'Cache-Control': 'no-cache', ...encoded });
     fs.createReadStream(file).pipe(res);
   });
   s.kvDir = dir;

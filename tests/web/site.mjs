@@ -10,7 +10,8 @@
 //     still show the program; the recording, a file of its own, is still
 //     filled in after the first frame, byte for byte the program's;
 //   - a new version put on the server is what the page is after the
-//     service worker has taken it up.
+//     service worker has taken it up;
+//   - a server that sends the commentary gzip-encoded serves it as well.
 //
 //   node site.mjs SITE_DIR KV_CANVAS_TRACE
 import { browsers, check, desktopTrace, finish, firstDifference, fnv1a, pollPage, server, traced } from './common.mjs';
@@ -123,6 +124,26 @@ for (const b of browsers) {
     await p.close();
   } catch (e) {
     check(false, `${b.name} site: ${e.message.split('\n')[0]}`);
+  } finally {
+    await browser.close();
+    await s.stop().catch(() => {});
+  }
+}
+// A server that sends the commentary gzip-encoded: the browser inflates it
+// before the page sees it.
+for (const b of browsers) {
+  const s = server(v1);
+  s.kvGzipEncoded = true;
+  const origin = `http://127.0.0.1:${await s.start()}`;
+  const browser = await b.launch();
+  try {
+    const p = await open(browser, origin);
+    check(await shown(p) === firstFrame, `${b.name} site: from a server that sends the commentary gzip-encoded, the program shows`);
+    const got = await filledIn(p);
+    check(got === recording && p.kvErrors.length === 0, `${b.name} site: and fills in the recording, byte for byte`,
+      `${got} against ${recording}; ${p.kvErrors.join('; ')}`);
+  } catch (e) {
+    check(false, `${b.name} site, gzip-encoded: ${e.message.split('\n')[0]}`);
   } finally {
     await browser.close();
     await s.stop().catch(() => {});

@@ -547,8 +547,11 @@ walk(json.load(sys.stdin))'; }
     one_view() { [ "$(views | wc -l)" -eq 1 ]; }
     wait_for 200 one_view || true
     check "one window of the program shows" one_view || { views; cat "$dir/session/program.log"; return; }
-    full_and_focused() { set -- $(views); [ "$1" = 1 ] && [ "$2" = 1 ] && [ "$3 $4 $5 $6" = "0 0 $MON_W $MON_H" ]; }
-    check "it is full screen, focused and covers the output" wait_steady full_and_focused || echo "  $(views)"
+    # (No view, as when sway no longer answers, is a failed check, not the
+    # end of the script: set -u would stop at an unset $1.)
+    full_and_focused() { set -- $(views) - - - - - -; [ "$1" = 1 ] && [ "$2" = 1 ] && [ "$3 $4 $5 $6" = "0 0 $MON_W $MON_H" ]; }
+    check "it is full screen, focused and covers the output" wait_steady full_and_focused \
+        || { echo "  $(views)"; sway_up || { echo "  sway no longer answers:"; tail -n 5 "$dir/session/wm.log"; }; }
     as_user WAYLAND_DISPLAY=wayland-1 grim "$dir/session/grim.png" 2>/dev/null \
         || as_user WAYLAND_DISPLAY=wayland-0 grim "$dir/session/grim.png"
     cp "$dir/session/grim.png" "$shots/session_$current.png" 2>/dev/null || true

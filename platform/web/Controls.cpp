@@ -63,12 +63,9 @@ void ShowChangedPictures()
     const std::set<TControl::Native*> natives = std::move(picturesToShow());
     picturesToShow().clear();
     for (TControl::Native* n : natives) {
-        TControl* control = std::exchange(n->toShow, nullptr);
-        if (!control)
-            continue;
-        // A size changed since: the whole picture, at the new size.
-        const bool resized = control->Width() != n->shownWidth || control->Height() != n->shownHeight;
-        n->show(*control, resized ? TRect(0, 0, control->Width(), control->Height()) : n->toShowArea);
+        // (A picture shown at a new size goes whole: ShowOnCanvas sees to it.)
+        if (TControl* control = std::exchange(n->toShow, nullptr))
+            n->show(*control, n->toShowArea);
     }
 }
 
